@@ -1,0 +1,78 @@
+#pragma once
+// Where suspended coroutines wait for the frame loop. Everything here is main-thread only,
+// except Post, which any thread may call.
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+// Every coroutine frame of the engine owns one of these; waiters hold a weak reference so a
+// frame destroyed while waiting (a stopped routine) is simply skipped.
+struct PromiseBase {
+    std::shared_ptr<int> life = std::make_shared<int>(0);
+};
+
+struct Waiter {
+    std::coroutine_handle<> handle;
+    std::weak_ptr<int> life;
+    template <class P>
+    static Waiter Of(std::coroutine_handle<P> h) {
+        return {h, h.promise().life};
+    }
+    // Resumes the frame unless it has been destroyed meanwhile.
+    void Resume() const {
+        if (auto keep = life.lock()) handle.resume();
+    }
+};
+
+class Scheduler {
+public:
+    ~Scheduler();
+    void AtNextFrame(Waiter w, int currentFrame);
+    void AtGameTime(Waiter w, double dueTime);
+    void AtRealtime(Waiter w, double dueRealtime);
+    void When(Waiter w, std::function<bool()> condition);
+    void AtEndOfFrame(Waiter w);
+    // Resumes in this frame's resumption slot (or at once if that slot is running).
+    void Soon(Waiter w);
+    // Runs a function on the main thread in the next resumption slot. Thread-safe.
+    void Post(std::function<void()> fn);
+
+    // The frame loop's resumption slot.
+    void RunResumptions(int frame, double gameTime, double realtime);
+    // The frame loop's end-of-frame slot.
+    void RunEndOfFrame();
+    size_t PendingCount() const;
+
+private:
+    struct Timed {
+        Waiter w;
+        double due;
+    };
+    struct Conditional {
+        Waiter w;
+        std::function<bool()> condition;
+    };
+    struct Framed {
+        Waiter w;
+        int frame;
+    };
+    std::vector<Framed> nextFrame_;
+    std::vector<Timed> gameTimed_;
+    std::vector<Timed> realTimed_;
+    std::vector<Conditional> conditional_;
+    std::vector<Waiter> endOfFrame_;
+    std::vector<Waiter> soon_;
+    mutable std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
+};
+
+// Tasks whose owner let go before they finished; drained when the engine shuts down.
+void RegisterDetachedTask(std::coroutine_handle<> h);
+void UnregisterDetachedTask(std::coroutine_handle<> h);
+void DestroyDetachedTasks();
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// Components live on a GameObject; Behaviours are the components the frame loop calls.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+struct RoutineHandle;
+class Routine;
+
+class Component : public Object {
+public:
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& name() const override;
+    void set_name(std::string n) override;
+    // The registered type name ("Transform", "NpcPerson"); empty for unregistered types.
+    const std::string& typeName() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+protected:
+    friend class GameObject;
+    friend class Engine;
+    void DestroyNow() override;
+    // Called once the component is attached, before any lifecycle call.
+    virtual void OnAttached() {}
+
+    GameObject* gameObject_ = nullptr;
+};
+
+// A component with an enabled switch that the frame loop drives:
+// Awake, OnEnable, Start, Update, LateUpdate, OnDisable, OnDestroy, and application events.
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool value);
+    // Enabled and on an object active in the hierarchy.
+    bool isActiveAndEnabled() const { return enableState_; }
+
+    // Frame-stepped routines owned by this behaviour. They end when the behaviour is
+    // destroyed or its object deactivated; disabling the behaviour alone lets them run.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(const RoutineHandle& handle);
+    void StopAllCoroutines();
+    size_t RunningCoroutineCount() const;
+
+    // Call-by-name: a handler the engine can invoke by method name with one text argument.
+    void RegisterMessage(const std::string& method, std::function<void(const std::string&)> handler);
+    bool HandleMessage(const std::string& method, const std::string& arg);
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+protected:
+    void DestroyNow() override;
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    // Brings Awake/OnEnable/OnDisable in line with the object's activity and the switch.
+    void RefreshState();
+    void TearDown();
+
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableState_ = false;
+    bool tornDown_ = false;
+    std::vector<std::shared_ptr<void>> routines_;  // type-erased RoutineState
+    std::map<std::string, std::function<void(const std::string&)>> messages_;
+};
+
+}  // namespace engine

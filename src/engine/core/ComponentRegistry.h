@@ -1,0 +1,64 @@
+#pragma once
+// Component types known by name, so that content files and clones can make them.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+
+namespace engine {
+
+template <class T, class = void>
+struct HasFields : std::false_type {};
+template <class T>
+struct HasFields<T, std::void_t<decltype(std::declval<T&>().Fields(std::declval<FieldReader&>()))>> : std::true_type {};
+
+struct ComponentType {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> make;
+    std::function<void(Component&, FieldReader&)> read;
+    std::function<void(const Component&, FieldWriter&)> write;
+    std::function<void(const Component&, FieldInspector&)> inspect;
+};
+
+class ComponentRegistry {
+public:
+    static ComponentRegistry& Instance();
+
+    template <class T>
+    void Register(const std::string& name) {
+        ComponentType t;
+        t.name = name;
+        t.make = [] { return std::make_unique<T>(); };
+        if constexpr (HasFields<T>::value) {
+            t.read = [](Component& c, FieldReader& r) { static_cast<T&>(c).Fields(r); };
+            t.write = [](const Component& c, FieldWriter& w) { const_cast<T&>(static_cast<const T&>(c)).Fields(w); };
+            t.inspect = [](const Component& c, FieldInspector& w) {
+                const_cast<T&>(static_cast<const T&>(c)).Fields(w);
+            };
+        } else {
+            t.read = [](Component&, FieldReader&) {};
+            t.write = [](const Component&, FieldWriter&) {};
+            t.inspect = [](const Component&, FieldInspector&) {};
+        }
+        byType_[std::type_index(typeid(T))] = name;
+        byName_[name] = std::move(t);
+    }
+    const ComponentType* Find(const std::string& name) const;
+    const ComponentType* Find(const Component& c) const;
+    const std::string& NameOf(const Component& c) const;
+    bool Contains(const std::string& name) const { return byName_.count(name) != 0; }
+
+private:
+    ComponentRegistry();
+    std::map<std::string, ComponentType> byName_;
+    std::map<std::type_index, std::string> byType_;
+};
+
+// Field values of a component as JSON (empty object for unregistered types).
+Json InspectComponent(const Component& c);
+
+}  // namespace engine

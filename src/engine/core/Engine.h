@@ -1,0 +1,123 @@
+#pragma once
+// The engine instance: loaded scenes, the clock, the behaviours the frame loop drives, and
+// Step(), which runs one frame in a fixed order:
+//   1 scene switch   2 time   3 Start   4 Update   5 task and routine resumption
+//   6 tweens   7 animation   8 LateUpdate   9 end of frame   10 destruction
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/async/Scheduler.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Behaviour;
+class GameObject;
+class Scene;
+class AsyncOperation;
+class SceneLoader;
+
+enum class FrameSlot { Tween, Animation, EndOfFrame };
+
+struct EngineSettings {
+    std::filesystem::path contentRoot = "content";
+    std::filesystem::path persistentDataPath = "data";
+    uint32_t seed = 1;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+    // Named settings from the player's command line or a test ("asset-url", "events",
+    // "native-log", "scene", any "--set key=value"); subsystems read what they need.
+    std::map<std::string, std::string> options;
+    std::string Option(const std::string& key, const std::string& fallback = "") const {
+        auto it = options.find(key);
+        return it == options.end() ? fallback : it->second;
+    }
+};
+
+class Engine {
+public:
+    explicit Engine(EngineSettings settings = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that the static facades (Time, SceneManager, Object::Destroy ...) act on.
+    static Engine& Current();
+    static bool HasCurrent();
+
+    const EngineSettings& settings() const { return settings_; }
+
+    // Runs one frame of `dt` unscaled seconds.
+    void Step(float dt);
+    // Registers a per-frame hook in one of the open slots; returns an id for RemoveHook.
+    int AddHook(FrameSlot slot, std::function<void()> fn);
+    void RemoveHook(int id);
+
+    // Application events, delivered to every live behaviour.
+    void SendApplicationPause(bool paused);
+    void SendApplicationQuit();
+    // Call-by-name: invokes `method` on the first active object named `objectName`.
+    bool SendMessageTo(const std::string& objectName, const std::string& method, const std::string& arg);
+
+    Scheduler& scheduler() { return scheduler_; }
+    Scene* activeScene() const { return active_.get(); }
+    Scene* persistentScene() const { return persistent_.get(); }
+    std::vector<Scene*> loadedScenes() const;
+
+    // --- Clock -------------------------------------------------------------------------
+    float deltaTime = 0, unscaledDeltaTime = 0;
+    double time = 0, unscaledTime = 0, realtime = 0;
+    float timeScale = 1.0f;
+    int frameCount = 0;
+    // When set, realtimeSinceStartup follows the wall clock instead of the stepped clock.
+    bool wallClock = false;
+    double RealtimeSinceStartup() const;
+
+    // --- Internals used by the object model -------------------------------------------
+    void RegisterBehaviour(Behaviour* b);
+    void RequestDestroy(Object* obj, float delay);
+    void DestroyImmediate(Object* obj);
+    void KeepAcrossLoads(GameObject* root);
+    // Memory of objects torn down during a frame is freed at its destruction slot.
+    void Bury(std::unique_ptr<Object> obj);
+    void RequestSceneSwitch(std::unique_ptr<Scene> scene, std::shared_ptr<AsyncOperation> op);
+    Scene* SceneForNewObjects();
+
+private:
+    void SwitchScene();
+    void RunStarts();
+    void RunUpdates(bool late);
+    void RunHooks(FrameSlot slot);
+    void RunDestruction();
+    std::vector<Behaviour*> LiveBehaviours();
+
+    EngineSettings settings_;
+    Scheduler scheduler_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<Ref<Behaviour>> behaviours_;
+    struct PendingDestroy {
+        Ref<Object> obj;
+        double due;
+    };
+    std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<std::unique_ptr<Object>> graveyard_;
+    struct Hook {
+        int id;
+        FrameSlot slot;
+        std::function<void()> fn;
+    };
+    std::vector<Hook> hooks_;
+    int nextHookId_ = 1;
+    std::unique_ptr<Scene> pendingScene_;
+    std::shared_ptr<AsyncOperation> pendingSceneOp_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

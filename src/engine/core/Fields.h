@@ -1,0 +1,207 @@
+#pragma once
+// One declaration of a component's fields serves loading from content, cloning and inspection:
+//
+//   template <class V> void Fields(V& v) { v("speed", speed); v("target", target); }
+//
+// A field type is supported through FieldCodec<T>; specialise it for new value types.
+#include <functional>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+class GameObject;
+class Component;
+
+// Resolves object references while a hierarchy is read. References are written as
+// {"ref": "<object id>"} or {"ref": "<object id>", "component": "<Type>" | "componentIndex": n},
+// or {"external": n} for objects outside the hierarchy being cloned.
+struct ReadContext {
+    std::string file;
+    std::string where;  // "object 'a/b' component 'X' field 'y'" for error messages
+    // Deferred until every object of the hierarchy exists.
+    std::vector<std::function<void()>> pendingRefs;
+    std::function<Object*(const Json& refValue, const std::string& where)> resolve;
+    [[noreturn]] void Fail(const std::string& problem) const;
+};
+
+struct WriteContext {
+    std::function<Json(const Object* obj)> refer;  // gives the reference value for an object
+};
+
+template <class T, class = void>
+struct FieldCodec;
+
+// Numbers, text and booleans.
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_same_v<T, std::string>>> {
+    static void Read(const Json& j, T& out, ReadContext& ctx) {
+        try {
+            out = j.get<T>();
+        } catch (const std::exception&) {
+            ctx.Fail("expected " + std::string(std::is_same_v<T, std::string> ? "text"
+                                               : std::is_same_v<T, bool>      ? "true or false"
+                                                                              : "a number") +
+                     ", got " + j.dump());
+        }
+    }
+    static Json Write(const T& v, WriteContext&) { return v; }
+};
+
+// Enumerations as their numbers.
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static void Read(const Json& j, T& out, ReadContext& ctx) {
+        if (!j.is_number_integer()) ctx.Fail("expected an enumeration number, got " + j.dump());
+        out = static_cast<T>(j.get<std::underlying_type_t<T>>());
+    }
+    static Json Write(const T& v, WriteContext&) { return static_cast<std::underlying_type_t<T>>(v); }
+};
+
+namespace detail {
+std::vector<float> ReadFloats(const Json& j, size_t minCount, size_t maxCount, ReadContext& ctx);
+}
+
+template <>
+struct FieldCodec<Vector2> {
+    static void Read(const Json& j, Vector2& v, ReadContext& ctx) {
+        auto f = detail::ReadFloats(j, 2, 2, ctx);
+        v = {f[0], f[1]};
+    }
+    static Json Write(const Vector2& v, WriteContext&) { return Json::array({v.x, v.y}); }
+};
+template <>
+struct FieldCodec<Vector3> {
+    static void Read(const Json& j, Vector3& v, ReadContext& ctx) {
+        auto f = detail::ReadFloats(j, 3, 3, ctx);
+        v = {f[0], f[1], f[2]};
+    }
+    static Json Write(const Vector3& v, WriteContext&) { return Json::array({v.x, v.y, v.z}); }
+};
+template <>
+struct FieldCodec<Vector4> {
+    static void Read(const Json& j, Vector4& v, ReadContext& ctx) {
+        auto f = detail::ReadFloats(j, 4, 4, ctx);
+        v = {f[0], f[1], f[2], f[3]};
+    }
+    static Json Write(const Vector4& v, WriteContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+};
+// Rotations as Euler angles [x, y, z] in degrees, or as a quaternion [x, y, z, w].
+template <>
+struct FieldCodec<Quaternion> {
+    static void Read(const Json& j, Quaternion& q, ReadContext& ctx) {
+        auto f = detail::ReadFloats(j, 3, 4, ctx);
+        q = f.size() == 3 ? Quaternion::Euler(f[0], f[1], f[2]) : Quaternion(f[0], f[1], f[2], f[3]).normalized();
+    }
+    static Json Write(const Quaternion& q, WriteContext&) { return Json::array({q.x, q.y, q.z, q.w}); }
+};
+// Colours as [r, g, b(, a)] or HTML text "#RRGGBB(AA)".
+template <>
+struct FieldCodec<Color> {
+    static void Read(const Json& j, Color& c, ReadContext& ctx);
+    static Json Write(const Color& c, WriteContext&) { return Json::array({c.r, c.g, c.b, c.a}); }
+};
+template <>
+struct FieldCodec<Rect> {
+    static void Read(const Json& j, Rect& r, ReadContext& ctx) {
+        auto f = detail::ReadFloats(j, 4, 4, ctx);
+        r = {f[0], f[1], f[2], f[3]};
+    }
+    static Json Write(const Rect& r, WriteContext&) { return Json::array({r.x, r.y, r.width, r.height}); }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void Read(const Json& j, std::vector<T>& out, ReadContext& ctx) {
+        if (!j.is_array()) ctx.Fail("expected a list, got " + j.dump());
+        out.clear();
+        out.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Read(j[i], out[i], ctx);
+    }
+    static Json Write(const std::vector<T>& v, WriteContext& ctx) {
+        Json a = Json::array();
+        for (const auto& e : v) a.push_back(FieldCodec<T>::Write(e, ctx));
+        return a;
+    }
+};
+
+// References to objects: resolved after the whole hierarchy exists; null stays null.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static void Read(const Json& j, Ref<T>& out, ReadContext& ctx) {
+        out.reset();
+        if (j.is_null()) return;
+        std::string where = ctx.where;
+        ReadContext* c = &ctx;
+        Json value = j;
+        ctx.pendingRefs.push_back([c, value, where, &out] {
+            Object* obj = c->resolve(value, where);
+            T* typed = dynamic_cast<T*>(obj);
+            if (obj && !typed) {
+                c->where = where;
+                c->Fail("reference " + value.dump() + " is not of the field's type");
+            }
+            out = Ref<T>(typed);
+        });
+    }
+    static Json Write(const Ref<T>& r, WriteContext& ctx) { return r ? ctx.refer(r.get()) : Json(nullptr); }
+};
+
+// Reads each declared field present in a JSON object; unknown names are an error.
+class FieldReader {
+public:
+    FieldReader(const Json& fields, ReadContext& ctx) : fields_(fields), ctx_(ctx) {}
+    template <class T>
+    void operator()(const char* name, T& field) {
+        seen_.push_back(name);
+        auto it = fields_.find(name);
+        if (it == fields_.end()) return;
+        std::string outer = ctx_.where;
+        ctx_.where = outer + " field '" + name + "'";
+        FieldCodec<T>::Read(*it, field, ctx_);
+        ctx_.where = outer;
+    }
+    void CheckUnknown() const;
+
+private:
+    const Json& fields_;
+    ReadContext& ctx_;
+    std::vector<std::string> seen_;
+};
+
+class FieldWriter {
+public:
+    explicit FieldWriter(WriteContext& ctx) : ctx_(ctx) {}
+    template <class T>
+    void operator()(const char* name, const T& field) {
+        out[name] = FieldCodec<T>::Write(field, ctx_);
+    }
+    Json out = Json::object();
+
+private:
+    WriteContext& ctx_;
+};
+
+// Lists field names and their written values, for inspection tools and tests.
+class FieldInspector {
+public:
+    template <class T>
+    void operator()(const char* name, const T& field) {
+        WriteContext ctx{[](const Object* o) { return Json(o ? o->name() : ""); }};
+        out[name] = FieldCodec<T>::Write(field, ctx);
+    }
+    Json out = Json::object();
+};
+
+}  // namespace engine
