@@ -12,6 +12,7 @@ namespace engine {
 class GameObject;
 class Transform;
 struct RoutineHandle;
+struct RoutineState;
 class Routine;
 
 class Component : public Object {
@@ -74,6 +75,7 @@ protected:
 private:
     friend class Engine;
     friend class GameObject;
+    friend struct RoutineState;
     // Brings Awake/OnEnable/OnDisable in line with the object's activity and the switch.
     void RefreshState();
     void TearDown();
@@ -83,7 +85,7 @@ private:
     bool started_ = false;
     bool enableState_ = false;
     bool tornDown_ = false;
-    std::vector<std::shared_ptr<void>> routines_;  // type-erased RoutineState
+    std::vector<std::shared_ptr<RoutineState>> routines_;
     std::map<std::string, std::function<void(const std::string&)>> messages_;
 };
 

@@ -82,7 +82,9 @@ private:
     friend class Scene;
     friend class Engine;
     friend class Component;
+    friend class Behaviour;
     friend class SceneLoader;
+    friend class HierarchyBuilder;
     GameObject(std::string name, bool rect);
 
     template <class T>

@@ -24,6 +24,7 @@ private:
     friend class Transform;
     friend class Engine;
     friend class SceneLoader;
+    friend class HierarchyBuilder;
     void AddRoot(std::unique_ptr<GameObject> obj);
     std::unique_ptr<GameObject> TakeRoot(GameObject* obj);
 

@@ -1,0 +1,126 @@
+#include "engine/async/Scheduler.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Scheduler::~Scheduler() = default;
+
+void Scheduler::AtNextFrame(Waiter w, int currentFrame) { nextFrame_.push_back({std::move(w), currentFrame}); }
+void Scheduler::AtGameTime(Waiter w, double due) { gameTimed_.push_back({std::move(w), due}); }
+void Scheduler::AtRealtime(Waiter w, double due) { realTimed_.push_back({std::move(w), due}); }
+void Scheduler::When(Waiter w, std::function<bool()> c) { conditional_.push_back({std::move(w), std::move(c)}); }
+void Scheduler::AtEndOfFrame(Waiter w) { endOfFrame_.push_back(std::move(w)); }
+void Scheduler::Soon(Waiter w) { soon_.push_back(std::move(w)); }
+
+void Scheduler::Post(std::function<void()> fn) {
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(fn));
+}
+
+size_t Scheduler::PendingCount() const {
+    std::lock_guard lock(postedMutex_);
+    return nextFrame_.size() + gameTimed_.size() + realTimed_.size() + conditional_.size() + endOfFrame_.size() +
+           soon_.size() + posted_.size();
+}
+
+namespace {
+// Takes out the entries that are due, keeping the rest in order, so that whatever the resumed
+// code schedules anew waits for its own turn.
+template <class T, class Pred>
+std::vector<T> TakeDue(std::vector<T>& list, Pred due) {
+    std::vector<T> ready;
+    auto split = std::stable_partition(list.begin(), list.end(), [&](const T& e) { return !due(e); });
+    std::move(split, list.end(), std::back_inserter(ready));
+    list.erase(split, list.end());
+    return ready;
+}
+}  // namespace
+
+void Scheduler::RunResumptions(int frame, double gameTime, double realtime) {
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard lock(postedMutex_);
+        posted.swap(posted_);
+    }
+    for (auto& fn : posted) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log::Exception(e);
+        }
+    }
+    for (auto& e : TakeDue(nextFrame_, [&](const Framed& f) { return f.frame < frame; })) e.w.Resume();
+    for (auto& e : TakeDue(gameTimed_, [&](const Timed& t) { return t.due <= gameTime + 1e-9; })) e.w.Resume();
+    for (auto& e : TakeDue(realTimed_, [&](const Timed& t) { return t.due <= realtime + 1e-9; })) e.w.Resume();
+    // Conditions: drop waiters whose frames are gone, resume those whose condition holds.
+    std::vector<Conditional> ready;
+    for (auto it = conditional_.begin(); it != conditional_.end();) {
+        if (it->w.life.expired()) {
+            it = conditional_.erase(it);
+            continue;
+        }
+        bool holds = false;
+        try {
+            holds = it->condition();
+        } catch (const std::exception& e) {
+            Log::Exception(e);
+        }
+        if (holds) {
+            ready.push_back(std::move(*it));
+            it = conditional_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& e : ready) e.w.Resume();
+    // Operations completed this frame; anything they complete in turn runs too.
+    while (!soon_.empty()) {
+        auto batch = std::move(soon_);
+        soon_.clear();
+        for (auto& w : batch) w.Resume();
+    }
+}
+
+void Scheduler::RunEndOfFrame() {
+    auto batch = std::move(endOfFrame_);
+    endOfFrame_.clear();
+    for (auto& w : batch) w.Resume();
+}
+
+// --- Detached tasks ----------------------------------------------------------------------
+
+namespace {
+std::set<void*>& Detached() {
+    static std::set<void*> set;
+    return set;
+}
+}  // namespace
+
+void RegisterDetachedTask(std::coroutine_handle<> h) { Detached().insert(h.address()); }
+void UnregisterDetachedTask(std::coroutine_handle<> h) { Detached().erase(h.address()); }
+
+void DestroyDetachedTasks() {
+    // Destroying one frame may detach others (tasks it was awaiting); repeat until none is left.
+    auto& set = Detached();
+    while (!set.empty()) {
+        void* addr = *set.begin();
+        set.erase(set.begin());
+        std::coroutine_handle<>::from_address(addr).destroy();
+    }
+}
+
+void ReportUnobservedTaskException(std::exception_ptr e) { Log::Exception(e); }
+
+// --- The engine's clock for awaiters -----------------------------------------------------
+
+Scheduler& CurrentScheduler() { return Engine::Current().scheduler(); }
+int CurrentFrame() { return Engine::Current().frameCount; }
+double CurrentGameTime() { return Engine::Current().time; }
+double CurrentRealtime() { return Engine::Current().RealtimeSinceStartup(); }
+
+}  // namespace engine

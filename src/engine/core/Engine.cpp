@@ -1,0 +1,267 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/async/AsyncOperation.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+namespace {
+Engine* current = nullptr;
+}
+
+void ResetApplicationState(const EngineSettings& settings);  // Application.cpp
+void ResetInputState();                                       // Input.cpp
+
+Engine::Engine(EngineSettings settings) : settings_(std::move(settings)) {
+    previous_ = current;
+    current = this;
+    active_ = std::make_unique<Scene>("Untitled");
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
+    Random::InitState(settings_.seed);
+    ResetApplicationState(settings_);
+    ResetInputState();
+    PlayerPrefs::Load();
+    ComponentRegistry::Instance();  // registers the engine's own types
+}
+
+Engine::~Engine() {
+    // Tear down every object the way a quit does, then the tasks nobody owns.
+    for (Scene* scene : {active_.get(), persistent_.get(), pendingScene_.get()}) {
+        if (!scene) continue;
+        for (GameObject* root : scene->GetRootGameObjects()) root->DestroyNow();
+    }
+    pendingScene_.reset();
+    active_.reset();
+    persistent_.reset();
+    graveyard_.clear();
+    DestroyDetachedTasks();
+    current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!current) throw std::logic_error("no engine is running");
+    return *current;
+}
+
+bool Engine::HasCurrent() { return current != nullptr; }
+
+std::vector<Scene*> Engine::loadedScenes() const { return {active_.get(), persistent_.get()}; }
+
+Scene* Engine::SceneForNewObjects() { return active_.get(); }
+
+double Engine::RealtimeSinceStartup() const {
+    if (!wallClock) return realtime;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+int Engine::AddHook(FrameSlot slot, std::function<void()> fn) {
+    int id = nextHookId_++;
+    hooks_.push_back({id, slot, std::move(fn)});
+    return id;
+}
+
+void Engine::RemoveHook(int id) {
+    for (auto& h : hooks_)
+        if (h.id == id) h.fn = nullptr;  // erased after the slot runs; safe from inside a hook
+}
+
+void Engine::RunHooks(FrameSlot slot) {
+    for (size_t i = 0; i < hooks_.size(); ++i) {
+        if (hooks_[i].slot != slot || !hooks_[i].fn) continue;
+        auto fn = hooks_[i].fn;
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log::Exception(e);
+        }
+    }
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn; }), hooks_.end());
+}
+
+void Engine::RegisterBehaviour(Behaviour* b) { behaviours_.push_back(Ref<Behaviour>(b)); }
+
+std::vector<Behaviour*> Engine::LiveBehaviours() {
+    std::vector<Behaviour*> out;
+    for (auto& r : behaviours_)
+        if (r) out.push_back(r.get());
+    return out;
+}
+
+void Engine::Step(float dt) {
+    ++frameCount;
+    // 1. scene switch
+    SwitchScene();
+    // 2. time
+    unscaledDeltaTime = dt;
+    deltaTime = dt * timeScale;
+    unscaledTime += dt;
+    time += deltaTime;
+    realtime += dt;
+    // 3. Start, 4. Update
+    RunStarts();
+    RunUpdates(false);
+    // 5. tasks and routines
+    scheduler_.RunResumptions(frameCount, time, RealtimeSinceStartup());
+    // 6. tweens, 7. animation
+    RunHooks(FrameSlot::Tween);
+    RunHooks(FrameSlot::Animation);
+    // 8. LateUpdate
+    RunUpdates(true);
+    // 9. end of frame
+    scheduler_.RunEndOfFrame();
+    RunHooks(FrameSlot::EndOfFrame);
+    // 10. destruction
+    RunDestruction();
+}
+
+void Engine::RunStarts() {
+    // Behaviours enabled by now start before their first Update; those added during this
+    // frame's Update start in the next frame.
+    size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i].get();
+        if (!b || b->started_ || !b->isActiveAndEnabled()) continue;
+        b->started_ = true;
+        try {
+            b->Start();
+        } catch (const std::exception& e) {
+            Log::Exception(e);
+        }
+    }
+}
+
+void Engine::RunUpdates(bool late) {
+    size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i].get();
+        if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
+        try {
+            late ? b->LateUpdate() : b->Update();
+        } catch (const std::exception& e) {
+            Log::Exception(e);
+        }
+    }
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    for (Behaviour* b : LiveBehaviours())
+        if (Ref<Behaviour>(b)) b->OnApplicationPause(paused);
+}
+
+void Engine::SendApplicationQuit() {
+    for (Behaviour* b : LiveBehaviours())
+        if (Ref<Behaviour>(b)) b->OnApplicationQuit();
+    PlayerPrefs::Save();
+}
+
+bool Engine::SendMessageTo(const std::string& objectName, const std::string& method, const std::string& arg) {
+    GameObject* target = GameObject::Find(objectName);
+    if (!target) {
+        Log::Warning("SendMessage: no active object named '" + objectName + "' for " + method);
+        return false;
+    }
+    if (!target->SendMessage(method, arg)) {
+        Log::Warning("SendMessage " + method + " has no receiver on '" + objectName + "'");
+        return false;
+    }
+    return true;
+}
+
+void Engine::RequestDestroy(Object* obj, float delay) {
+    if (!obj || obj->IsDead()) return;
+    if (delay <= 0) obj->destroyRequested_ = true;
+    pendingDestroy_.push_back({Ref<Object>(obj), time + std::max(0.0f, delay)});
+}
+
+void Engine::Bury(std::unique_ptr<Object> obj) {
+    if (obj) graveyard_.push_back(std::move(obj));
+}
+
+void Engine::DestroyImmediate(Object* obj) {
+    if (!obj || obj->IsDead()) return;
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        go->DestroyNow();
+        Bury(go->DetachFromOwner());
+        return;
+    }
+    auto* c = dynamic_cast<Component*>(obj);
+    if (!c) {
+        obj->DestroyNow();
+        return;
+    }
+    GameObject* owner = c->gameObject();
+    if (owner && owner->transform() == c) {
+        Log::Error("Destroying the Transform of '" + owner->name() + "' is not allowed; destroy the object instead");
+        return;
+    }
+    c->DestroyNow();
+    if (owner) {
+        auto& list = owner->components_;
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+        if (it != list.end()) {
+            Bury(std::move(*it));
+            list.erase(it);
+        }
+    }
+}
+
+void Engine::RunDestruction() {
+    // Due requests are taken out first: OnDestroy may ask for more destruction.
+    std::vector<Ref<Object>> due;
+    for (auto it = pendingDestroy_.begin(); it != pendingDestroy_.end();) {
+        if (!it->obj) {
+            it = pendingDestroy_.erase(it);
+        } else if (it->due <= time) {
+            due.push_back(it->obj);
+            it = pendingDestroy_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& r : due)
+        if (r) DestroyImmediate(r.get());
+    graveyard_.clear();
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](const Ref<Behaviour>& r) { return !r; }),
+                      behaviours_.end());
+}
+
+void Engine::KeepAcrossLoads(GameObject* root) {
+    if (root->scene_ == persistent_.get() || root->parentObject_) return;
+    Scene* from = root->scene_;
+    if (!from) return;
+    auto owned = from->TakeRoot(root);
+    if (owned) persistent_->AddRoot(std::move(owned));
+}
+
+void Engine::RequestSceneSwitch(std::unique_ptr<Scene> scene, std::shared_ptr<AsyncOperation> op) {
+    if (pendingScene_) {
+        for (GameObject* root : pendingScene_->GetRootGameObjects()) root->DestroyNow();
+    }
+    pendingScene_ = std::move(scene);
+    pendingSceneOp_ = std::move(op);
+}
+
+void Engine::SwitchScene() {
+    if (!pendingScene_) return;
+    if (pendingSceneOp_ && !pendingSceneOp_->allowSceneActivation) return;
+    // Single mode: everything not kept across loads goes.
+    for (GameObject* root : active_->GetRootGameObjects()) root->DestroyNow();
+    active_ = std::move(pendingScene_);
+    auto op = std::move(pendingSceneOp_);
+    for (GameObject* root : active_->GetRootGameObjects()) root->AwakeTree();
+    for (GameObject* root : active_->GetRootGameObjects()) root->RefreshActivity();
+    if (op) {
+        op->SetProgress(1.0f);
+        op->Complete();
+    }
+}
+
+}  // namespace engine

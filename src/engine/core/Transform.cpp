@@ -1,0 +1,205 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+Transform* Transform::parent() const {
+    GameObject* p = gameObject_ ? gameObject_->parentObject_ : nullptr;
+    return p ? p->transform() : nullptr;
+}
+
+int Transform::childCount() const { return static_cast<int>(gameObject_->children_.size()); }
+
+Transform* Transform::GetChild(int index) const {
+    auto& list = gameObject_->children_;
+    if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+    return list[static_cast<size_t>(index)]->transform();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        const Transform* next = nullptr;
+        for (auto& child : current->gameObject_->children_)
+            if (child->name() == part && !child->IsDead()) {
+                next = child->transform();
+                break;
+            }
+        if (!next) return nullptr;
+        current = next;
+    }
+    return const_cast<Transform*>(current);
+}
+
+int Transform::GetSiblingIndex() const {
+    GameObject* p = gameObject_->parentObject_;
+    if (p) {
+        auto& list = p->children_;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].get() == gameObject_) return static_cast<int>(i);
+    } else if (Scene* s = gameObject_->scene_) {
+        auto roots = s->GetRootGameObjects();
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (roots[i] == gameObject_) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    GameObject* p = gameObject_->parentObject_;
+    if (!p) return;
+    auto& list = p->children_;
+    int from = GetSiblingIndex();
+    index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    auto item = std::move(list[static_cast<size_t>(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + index, std::move(item));
+}
+
+void Transform::SetAsLastSibling() {
+    if (gameObject_->parentObject_) SetSiblingIndex(static_cast<int>(gameObject_->parentObject_->children_.size()) - 1);
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (Transform* p = t->parent()) t = p;
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t == other) return true;
+    return false;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent()) return;
+    if (newParent && newParent->IsChildOf(this)) {
+        Log::Error("Transform::SetParent: '" + name() + "' cannot become a child of its own descendant '" +
+                   newParent->name() + "'");
+        return;
+    }
+    Vector3 worldPos = position();
+    Quaternion worldRot = rotation();
+    Vector3 worldScale = lossyScale();
+    Scene* oldScene = gameObject_->scene();
+
+    std::unique_ptr<GameObject> self = gameObject_->DetachFromOwner();
+    if (!self) return;
+    if (newParent) {
+        gameObject_->parentObject_ = newParent->gameObject_;
+        newParent->gameObject_->children_.push_back(std::move(self));
+    } else {
+        Scene* target = oldScene ? oldScene : Engine::Current().SceneForNewObjects();
+        target->AddRoot(std::move(self));
+    }
+    if (worldPositionStays) {
+        set_position(worldPos);
+        set_rotation(worldRot);
+        Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
+        auto safe = [](float a, float b) { return b != 0.0f ? a / b : a; };
+        localScale_ = {safe(worldScale.x, ps.x), safe(worldScale.y, ps.y), safe(worldScale.z, ps.z)};
+    }
+    gameObject_->RefreshActivity();
+}
+
+glm::mat4 Transform::LocalMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_.glm());
+    m *= glm::mat4_cast(localRotation_.glm());
+    return glm::scale(m, localScale_.glm());
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    Transform* p = parent();
+    return p ? p->localToWorldMatrix() * LocalMatrix() : LocalMatrix();
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::position() const {
+    Transform* p = parent();
+    return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::set_position(Vector3 pos) {
+    Transform* p = parent();
+    localPosition_ = p ? p->InverseTransformPoint(pos) : pos;
+}
+
+Quaternion Transform::rotation() const {
+    Transform* p = parent();
+    return p ? p->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::set_rotation(Quaternion q) {
+    Transform* p = parent();
+    localRotation_ = (p ? Quaternion::Inverse(p->rotation()) * q : q).normalized();
+}
+
+Vector3 Transform::lossyScale() const {
+    Transform* p = parent();
+    return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+    set_position(p);
+    set_rotation(q);
+}
+
+void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
+    Vector3 dir = worldPosition - position();
+    if (dir.sqrMagnitude() < 1e-12f) return;
+    set_rotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+void Transform::LookAt(const Transform* target, Vector3 worldUp) {
+    if (target) LookAt(target->position(), worldUp);
+}
+
+void Transform::Rotate(Vector3 eulers, Space relativeTo) {
+    Quaternion q = Quaternion::Euler(eulers);
+    if (relativeTo == Space::Self)
+        set_localRotation(localRotation_ * q);
+    else
+        set_rotation(q * rotation());
+}
+
+void Transform::Rotate(Vector3 axis, float angle, Space relativeTo) {
+    Quaternion q = Quaternion::AngleAxis(angle, axis);
+    if (relativeTo == Space::Self)
+        set_localRotation(localRotation_ * q);
+    else
+        set_rotation(q * rotation());
+}
+
+void Transform::Translate(Vector3 delta, Space relativeTo) {
+    set_position(position() + (relativeTo == Space::Self ? TransformDirection(delta) : delta));
+}
+
+Vector3 Transform::TransformPoint(Vector3 p) const {
+    glm::vec4 w = localToWorldMatrix() * glm::vec4(p.glm(), 1.0f);
+    return {w.x, w.y, w.z};
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 p) const {
+    glm::vec4 l = worldToLocalMatrix() * glm::vec4(p.glm(), 1.0f);
+    return {l.x, l.y, l.z};
+}
+
+Vector3 Transform::TransformVector(Vector3 v) const {
+    glm::vec4 w = localToWorldMatrix() * glm::vec4(v.glm(), 0.0f);
+    return {w.x, w.y, w.z};
+}
+
+}  // namespace engine
