@@ -1,0 +1,156 @@
+#include "engine/io/Zip.h"
+
+#include <zip.h>
+
+#include <fstream>
+#include <memory>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ArchiveCloser {
+    void operator()(zip_t* z) const {
+        if (z) zip_discard(z);
+    }
+};
+struct EntryCloser {
+    void operator()(zip_file_t* f) const {
+        if (f) zip_fclose(f);
+    }
+};
+using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
+using EntryPtr = std::unique_ptr<zip_file_t, EntryCloser>;
+
+ArchivePtr OpenFromMemory(std::string_view bytes) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (!src) {
+        std::string msg = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw ZipError("zip: " + msg);
+    }
+    zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!z) {
+        std::string msg = zip_error_strerror(&error);
+        zip_source_free(src);
+        zip_error_fini(&error);
+        throw ZipError("zip: not a readable archive: " + msg);
+    }
+    zip_error_fini(&error);
+    return ArchivePtr(z);
+}
+
+ZipEntryInfo Describe(zip_t* z, zip_uint64_t index) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z, index, 0, &st) != 0) throw ZipError(std::string("zip: ") + zip_strerror(z));
+    ZipEntryInfo info;
+    info.name = (st.valid & ZIP_STAT_NAME) && st.name ? st.name : "";
+    info.isDirectory = !info.name.empty() && info.name.back() == '/';
+    info.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+    info.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    return info;
+}
+
+}  // namespace
+
+fs::path SafeEntryTarget(const fs::path& folder, std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\') return {};
+    if (name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos) return {};
+    if (name.size() >= 2 && name[1] == ':') return {};  // a drive letter
+    fs::path rel(std::string(name), fs::path::generic_format);
+    for (const auto& part : rel)
+        if (part == "..") return {};
+    return folder / rel.relative_path();
+}
+
+ZipExtractStats ExtractZipFromMemory(std::string_view bytes, const fs::path& folder, const std::string& password,
+                                     const ZipExtractHooks& hooks, size_t blockSize) {
+    ArchivePtr z = OpenFromMemory(bytes);
+    if (!password.empty() && zip_set_default_password(z.get(), password.c_str()) != 0)
+        throw ZipError(std::string("zip: ") + zip_strerror(z.get()));
+    ZipExtractStats stats;
+    std::vector<char> block(blockSize == 0 ? 1024 : blockSize);
+    zip_int64_t count = zip_get_num_entries(z.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        ZipEntryInfo info = Describe(z.get(), static_cast<zip_uint64_t>(i));
+        fs::path target = SafeEntryTarget(folder, info.name);
+        if (target.empty() || (hooks.onPre && !hooks.onPre(info))) {
+            ++stats.skipped;
+            continue;
+        }
+        std::error_code ec;
+        if (info.isDirectory) {
+            fs::create_directories(target, ec);
+            if (ec) throw ZipError("zip: cannot create folder " + target.string() + ": " + ec.message());
+            ++stats.directoriesMade;
+            continue;
+        }
+        fs::create_directories(target.parent_path(), ec);
+        if (ec) throw ZipError("zip: cannot create folder " + target.parent_path().string() + ": " + ec.message());
+        EntryPtr entry(zip_fopen_index(z.get(), static_cast<zip_uint64_t>(i), 0));
+        if (!entry) throw ZipError("zip: cannot open entry " + info.name + ": " + zip_strerror(z.get()));
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        if (!out) throw ZipError("zip: cannot write " + target.string());
+        uint64_t total = 0;
+        for (;;) {
+            zip_int64_t n = zip_fread(entry.get(), block.data(), block.size());
+            if (n < 0)
+                throw ZipError("zip: cannot read entry " + info.name + ": " + zip_file_strerror(entry.get()));
+            if (n == 0) break;
+            out.write(block.data(), n);
+            if (!out) throw ZipError("zip: cannot write " + target.string() + " (disk full?)");
+            total += static_cast<uint64_t>(n);
+        }
+        out.flush();
+        if (!out) throw ZipError("zip: cannot write " + target.string() + " (disk full?)");
+        if (total != info.size) throw ZipError("zip: entry " + info.name + " is truncated");
+        ++stats.filesWritten;
+        if (hooks.onPost) hooks.onPost(info);
+    }
+    return stats;
+}
+
+std::vector<ZipEntryInfo> ListZipEntries(std::string_view bytes) {
+    ArchivePtr z = OpenFromMemory(bytes);
+    std::vector<ZipEntryInfo> out;
+    zip_int64_t count = zip_get_num_entries(z.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) out.push_back(Describe(z.get(), static_cast<zip_uint64_t>(i)));
+    return out;
+}
+
+void WriteZipFile(const fs::path& archive, const std::vector<std::pair<std::string, fs::path>>& files,
+                  const std::string& password, ZipEncryption encryption) {
+    if (encryption != ZipEncryption::None && password.empty())
+        throw ZipError("zip: an encrypted archive needs a password");
+    int err = 0;
+    zip_t* raw = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!raw) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, err);
+        std::string msg = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw ZipError("zip: cannot create " + archive.string() + ": " + msg);
+    }
+    ArchivePtr z(raw);
+    for (const auto& [name, source] : files) {
+        if (SafeEntryTarget("x", name).empty()) throw ZipError("zip: unsafe entry name " + name);
+        zip_source_t* src = zip_source_file(z.get(), source.c_str(), 0, -1);
+        if (!src) throw ZipError("zip: cannot read " + source.string() + ": " + zip_strerror(z.get()));
+        zip_int64_t index = zip_file_add(z.get(), name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(src);
+            throw ZipError("zip: cannot add " + name + ": " + zip_strerror(z.get()));
+        }
+        if (encryption == ZipEncryption::Aes256 &&
+            zip_file_set_encryption(z.get(), static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, password.c_str()) != 0)
+            throw ZipError("zip: cannot encrypt " + name + ": " + zip_strerror(z.get()));
+    }
+    if (zip_close(z.get()) != 0) throw ZipError("zip: cannot write " + archive.string() + ": " + zip_strerror(z.get()));
+    (void)z.release();  // zip_close freed it
+}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+// One HTTP (or file://) request on libcurl's multi interface. Every live request shares one
+// multi handle that is pumped at most once per frame on the main thread, without blocking:
+// isDone(), downloadProgress() and awaiting SendWebRequest() pump when the frame has not been
+// pumped yet. Destroying the request releases its transfer at once, whatever state it is in,
+// so a routine stopped early leaves nothing behind.
+#include <coroutine>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/async/Awaiters.h"
+#include "engine/web/WWWForm.h"
+
+namespace engine {
+
+// How a finished request ended (UnityWebRequest.Result's members).
+enum class WebRequestOutcome { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+
+// What the body is for: raw bytes, an image to decode, or an audio clip to decode.
+enum class DownloadKind { Buffer, Texture, AudioClip };
+enum class AudioType { UNKNOWN, MPEG, WAV, OGGVORBIS };
+
+struct WebTransfer;  // the libcurl side, shared with pending waits so they never dangle
+
+class WebRequest {
+public:
+    static std::unique_ptr<WebRequest> Get(const std::string& url);
+    static std::unique_ptr<WebRequest> Head(const std::string& url);
+    static std::unique_ptr<WebRequest> Post(const std::string& url, const WWWForm& form);
+    static std::unique_ptr<WebRequest> GetTexture(const std::string& url);
+    static std::unique_ptr<WebRequest> GetAudioClip(const std::string& url, AudioType type);
+
+    WebRequest(std::string method, std::string url);
+    ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    const std::string& url() const { return url_; }
+    const std::string& method() const { return method_; }
+    DownloadKind downloadKind() const { return kind_; }
+    AudioType audioType() const { return audioType_; }
+
+    // Before sending. Seconds for the whole request; 0 = no limit.
+    double timeout = 0;
+    // Seconds to establish the connection; 0 = libcurl's default.
+    double connectTimeout = 0;
+    void SetRequestHeader(const std::string& name, const std::string& value);
+    void SetBody(std::string body, const std::string& contentType);
+
+    struct SendAwaiter {
+        std::shared_ptr<WebTransfer> transfer;
+        bool await_ready() const;
+        template <class P>
+        void await_suspend(std::coroutine_handle<P> h) {
+            auto t = transfer;
+            CurrentScheduler().When(Waiter::Of(h), [t] { return PollDone(t); });
+        }
+        void await_resume() const noexcept {}
+    };
+    // Starts the transfer; co_await the result to wait for completion. A second send throws.
+    SendAwaiter SendWebRequest();
+    // Ends the transfer now; it reads as a connection error "Request aborted".
+    void Abort();
+
+    bool isDone() const;
+    float downloadProgress() const;
+    uint64_t downloadedBytes() const;
+    WebRequestOutcome result() const;
+    bool isNetworkError() const { return result() == WebRequestOutcome::ConnectionError; }
+    bool isHttpError() const { return result() == WebRequestOutcome::ProtocolError; }
+    // The HTTP status; 0 before a response and for file:// URLs.
+    long responseCode() const;
+    // The transport's text for a network error, the status line for an HTTP error, else empty.
+    const std::string& error() const;
+    // The body as received (bytes), and the same read as text.
+    const std::string& data() const;
+    const std::string& text() const { return data(); }
+    // A response header by case-insensitive name; empty when absent.
+    std::string GetResponseHeader(const std::string& name) const;
+    const std::map<std::string, std::string>& responseHeaders() const;
+
+    // Pumps the shared transport now (tools and benchmarks that run without a frame loop).
+    static void PumpAll();
+    // Blocks up to `ms` milliseconds until some transfer has activity (tools, benchmarks).
+    static void WaitForActivity(int ms);
+    // Requests whose transfer has not been released yet.
+    static int LiveTransferCount();
+
+private:
+    static bool PollDone(const std::shared_ptr<WebTransfer>& t);
+    std::string method_;
+    std::string url_;
+    DownloadKind kind_ = DownloadKind::Buffer;
+    AudioType audioType_ = AudioType::UNKNOWN;
+    std::shared_ptr<WebTransfer> transfer_;
+};
+
+}  // namespace engine
