@@ -9,6 +9,7 @@
 
 namespace engine {
 
+Scene::Scene(std::string name) : name_(std::move(name)) {}
 Scene::~Scene() = default;
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {

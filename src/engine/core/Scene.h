@@ -12,7 +12,7 @@ class AsyncOperation;
 // A loaded scene: it owns its root objects.
 class Scene {
 public:
-    explicit Scene(std::string name) : name_(std::move(name)) {}
+    explicit Scene(std::string name);
     ~Scene();
     const std::string& name() const { return name_; }
     bool isLoaded() const { return loaded_; }

@@ -1,0 +1,29 @@
+#pragma once
+// A behaviour of the built-in launcher scene that shows the frame loop is alive: it logs when
+// it starts, a heartbeat every `heartbeatFrames` frames, and the frame count when the game quits.
+#include "engine/core/Component.h"
+
+namespace app {
+
+class LoopProbe : public engine::Behaviour {
+public:
+    int heartbeatFrames = 60;
+    // Quits the application after this many frames; 0 keeps running.
+    int quitAfterFrames = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("heartbeatFrames", heartbeatFrames);
+        v("quitAfterFrames", quitAfterFrames);
+    }
+
+    void Start() override;
+    void Update() override;
+    void OnApplicationQuit() override;
+    int framesSeen() const { return frames_; }
+
+private:
+    int frames_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,16 @@
+#include "app/Modules.h"
+
+#include "app/LoopProbe.h"
+#include "engine/core/ComponentRegistry.h"
+
+namespace app {
+
+void RegisterModules() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::ComponentRegistry::Instance().Register<LoopProbe>("LoopProbe");
+    // One line per subsystem below.
+}
+
+}  // namespace app
