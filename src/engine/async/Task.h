@@ -60,7 +60,7 @@ struct TaskValue<void> {
 }  // namespace detail
 
 template <class T = void>
-class [[nodiscard]] Task {
+class Task {
 public:
     struct promise_type : detail::TaskPromiseCore, detail::TaskValue<T> {
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }

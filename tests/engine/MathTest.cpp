@@ -1,0 +1,89 @@
+// Math with the engine's conventions, against known values.
+#include <gtest/gtest.h>
+
+#include "engine/math/Color.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectVec(Vector3 a, Vector3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Math, EulerRotationsFollowLeftHandedYUpConvention) {
+    // +90 about Y turns forward to right; +90 about X turns forward to down; +90 about Z turns right to up.
+    ExpectVec(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
+    ExpectVec(Quaternion::Euler(90, 0, 0) * Vector3::forward(), Vector3::down());
+    ExpectVec(Quaternion::Euler(0, 0, 90) * Vector3::right(), Vector3::up());
+    // Z first, then X, then Y.
+    Quaternion q = Quaternion::Euler(30, 45, 60);
+    Quaternion composed = Quaternion::AngleAxis(45, Vector3::up()) * Quaternion::AngleAxis(30, Vector3::right()) *
+                          Quaternion::AngleAxis(60, Vector3::forward());
+    EXPECT_TRUE(q == composed);
+}
+
+TEST(Math, EulerAnglesRoundTrip) {
+    const Vector3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 5, 270}, {45, 180, 90}, {89, 10, 0}, {270, 0, 0}, {90, 30, 0}};
+    for (Vector3 e : cases) {
+        Quaternion q = Quaternion::Euler(e);
+        Vector3 back = q.eulerAngles();
+        EXPECT_TRUE(Quaternion::Euler(back) == q) << e.x << "," << e.y << "," << e.z;
+        for (float v : {back.x, back.y, back.z}) {
+            EXPECT_GE(v, 0.0f);
+            EXPECT_LT(v, 360.0f);
+        }
+    }
+    ExpectVec(Quaternion::Euler(10, 20, 30).eulerAngles(), {10, 20, 30}, 1e-3f);
+    ExpectVec(Quaternion::Euler(-10, 0, 0).eulerAngles(), {350, 0, 0}, 1e-3f);
+}
+
+TEST(Math, LookRotationPointsForwardAndKeepsUp) {
+    Quaternion q = Quaternion::LookRotation({1, 0, 0});
+    ExpectVec(q * Vector3::forward(), {1, 0, 0});
+    ExpectVec(q * Vector3::up(), {0, 1, 0});
+    ExpectVec(q.eulerAngles(), {0, 90, 0}, 1e-3f);
+    Quaternion down = Quaternion::LookRotation({0, -1, 1});
+    ExpectVec(down.eulerAngles(), {45, 0, 0}, 1e-3f);
+    // Forward parallel to up still gives a valid rotation that points forward.
+    ExpectVec(Quaternion::LookRotation({0, 1, 0}) * Vector3::forward(), {0, 1, 0});
+    EXPECT_TRUE(Quaternion::LookRotation({0, 0, 0}) == Quaternion::identity());
+}
+
+TEST(Math, AnglesAndInverse) {
+    EXPECT_NEAR(Vector3::Angle({1, 0, 0}, {0, 1, 0}), 90.0f, 1e-4);
+    EXPECT_NEAR(Vector3::Angle({1, 0, 0}, {-1, 0, 0}), 180.0f, 1e-3);
+    EXPECT_EQ(Vector3::Angle({0, 0, 0}, {1, 0, 0}), 0.0f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::Euler(0, 90, 0)), 90.0f, 1e-3);
+    Quaternion q = Quaternion::Euler(12, 34, 56);
+    EXPECT_TRUE(q * Quaternion::Inverse(q) == Quaternion::identity());
+    Quaternion half = Quaternion::Slerp(Quaternion::identity(), Quaternion::Euler(0, 90, 0), 0.5f);
+    ExpectVec(half.eulerAngles(), {0, 45, 0}, 1e-3f);
+    EXPECT_NEAR(Vector3::Cross(Vector3::right(), Vector3::up()).z, 1.0f, 1e-6);
+}
+
+TEST(Math, ColorParsesHtmlHex) {
+    auto c = Color::ParseHtmlString("#B4B4B4");
+    ASSERT_TRUE(c);
+    EXPECT_NEAR(c->r, 180 / 255.0f, 1e-6);
+    EXPECT_EQ(c->a, 1.0f);
+    auto withAlpha = Color::ParseHtmlString("FF000080");
+    ASSERT_TRUE(withAlpha);
+    EXPECT_NEAR(withAlpha->a, 128 / 255.0f, 1e-6);
+    EXPECT_TRUE(Color::ParseHtmlString("#fff") == Color::white());
+    for (const char* bad : {"", "#", "#12", "#GGGGGG", "#1234567"}) EXPECT_FALSE(Color::ParseHtmlString(bad)) << bad;
+    EXPECT_EQ(Color::ToHtmlStringRGB(*c), "B4B4B4");
+}
+
+TEST(Math, ScalarHelpers) {
+    EXPECT_EQ(Mathf::Clamp01(2.0f), 1.0f);
+    EXPECT_NEAR(Mathf::DeltaAngle(350, 10), 20.0f, 1e-4);
+    EXPECT_NEAR(Mathf::Repeat(-1, 3), 2.0f, 1e-6);
+    EXPECT_NEAR(Mathf::PingPong(3.5f, 2), 0.5f, 1e-6);
+}
+
+}  // namespace

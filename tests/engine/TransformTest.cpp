@@ -1,0 +1,105 @@
+// The transform hierarchy: world and local poses, reparenting, points and directions.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Transforms : public vtest::EngineTest {};
+
+void ExpectVec(Vector3 a, Vector3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4);
+    EXPECT_NEAR(a.y, b.y, 1e-4);
+    EXPECT_NEAR(a.z, b.z, 1e-4);
+}
+
+TEST_F(Transforms, ChildPoseComposesWithParent) {
+    auto* parent = GameObject::Create("parent")->transform();
+    auto* child = GameObject::Create("child")->transform();
+    child->SetParent(parent, false);
+    parent->set_position({10, 0, 0});
+    parent->set_eulerAngles({0, 90, 0});
+    parent->set_localScale({2, 2, 2});
+    child->set_localPosition({0, 0, 1});
+    ExpectVec(child->position(), {12, 0, 0});
+    ExpectVec(child->forward(), {1, 0, 0});
+    ExpectVec(parent->InverseTransformPoint(child->position()), {0, 0, 1});
+    ExpectVec(parent->InverseTransformDirection({1, 0, 0}), {0, 0, 1});  // world +X is the parent's forward
+    ExpectVec(parent->TransformPoint({0, 1, 0}), {10, 2, 0});
+    EXPECT_EQ(parent->childCount(), 1);
+    EXPECT_EQ(parent->GetChild(0), child);
+    EXPECT_EQ(parent->Find("child"), child);
+}
+
+TEST_F(Transforms, SetParentKeepsWorldPoseOnlyWhenAsked) {
+    auto* parent = GameObject::Create("p")->transform();
+    parent->set_position({5, 0, 0});
+    parent->set_eulerAngles({0, 90, 0});
+    auto* a = GameObject::Create("a")->transform();
+    a->set_position({1, 2, 3});
+    a->SetParent(parent, true);
+    ExpectVec(a->position(), {1, 2, 3});
+    auto* b = GameObject::Create("b")->transform();
+    b->set_position({1, 2, 3});
+    b->SetParent(parent, false);
+    ExpectVec(b->localPosition(), {1, 2, 3});
+    a->SetParent(nullptr, true);
+    ExpectVec(a->position(), {1, 2, 3});
+    EXPECT_EQ(parent->childCount(), 1);
+    // A parent cannot become its own descendant's child.
+    parent->SetParent(b, true);
+    EXPECT_EQ(parent->parent(), nullptr);
+}
+
+TEST_F(Transforms, FindWalksSlashPathsAndLookAtFacesTarget) {
+    auto* root = GameObject::Create("root")->transform();
+    auto* mid = GameObject::Create("mid")->transform();
+    auto* leaf = GameObject::Create("leaf")->transform();
+    mid->SetParent(root);
+    leaf->SetParent(mid);
+    EXPECT_EQ(root->Find("mid/leaf"), leaf);
+    EXPECT_EQ(root->Find("leaf"), nullptr);
+    EXPECT_EQ(GameObject::Find("root/mid/leaf"), leaf->gameObject());
+    leaf->set_position({0, 0, 0});
+    leaf->LookAt(Vector3(0, 0, -5));
+    ExpectVec(leaf->forward(), {0, 0, -1});
+    leaf->Rotate(Vector3(0, 90, 0));
+    ExpectVec(leaf->forward(), {-1, 0, 0});
+}
+
+TEST_F(Transforms, ComponentsInChildrenRespectInactiveObjects) {
+    struct Marker : Behaviour {};
+    auto* root = GameObject::Create("root");
+    auto* on = GameObject::Create("on");
+    auto* off = GameObject::Create("off");
+    on->transform()->SetParent(root->transform());
+    off->transform()->SetParent(root->transform());
+    root->AddComponent<Marker>();
+    on->AddComponent<Marker>();
+    off->AddComponent<Marker>();
+    off->SetActive(false);
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 2u);
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>(true).size(), 3u);
+    EXPECT_FALSE(off->activeInHierarchy());
+    EXPECT_TRUE(off->transform()->parent()->gameObject()->activeInHierarchy());
+}
+
+TEST_F(Transforms, RectTransformOffsetsFollowAnchorsAndSize) {
+    auto* go = GameObject::Create("panel", true);
+    auto* rt = dynamic_cast<RectTransform*>(go->transform());
+    ASSERT_NE(rt, nullptr);
+    rt->sizeDelta = {200, 100};
+    rt->set_anchoredPosition({10, 20});
+    EXPECT_EQ(rt->offsetMin(), Vector2(-90, -30));
+    EXPECT_EQ(rt->offsetMax(), Vector2(110, 70));
+    rt->set_offsetMin({0, 0});
+    EXPECT_EQ(rt->offsetMax(), Vector2(110, 70));
+    EXPECT_EQ(rt->offsetMin(), Vector2(0, 0));
+    EXPECT_EQ(rt->rect().size(), Vector2(110, 70));
+}
+
+}  // namespace
