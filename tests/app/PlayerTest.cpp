@@ -1,0 +1,83 @@
+// The `vantage` binary end to end: options, exit status and the frame loop on content folders.
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "support/EngineFixture.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string output;
+};
+
+Result RunVantage(const std::string& args) {
+    std::string cmd = std::string(VANTAGE_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+class Player : public ::testing::Test {
+protected:
+    void SetUp() override { dir = vtest::MakeTempDir("vantage-player"); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string Data() const { return "--data " + (dir / "data").string(); }
+    std::filesystem::path dir;
+};
+
+TEST_F(Player, RunsTheBuiltInLauncherForTheGivenFrames) {
+    auto log = dir / "run.log";
+    Result r = RunVantage("run " + Data() + " --frames 125 --log " + log.string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("LoopProbe: scene 'GameLauncher' is running"), std::string::npos) << text;
+    EXPECT_NE(text.find("LoopProbe: frame 120, game time 2.0"), std::string::npos) << text;
+    EXPECT_NE(text.find("vantage: ran 125 frames"), std::string::npos) << text;
+}
+
+TEST_F(Player, SecondsLimitFollowsTheFixedClock) {
+    Result r = RunVantage("run " + Data() + " --seconds 1 --fixed-dt 0.1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("vantage: ran 10 frames"), std::string::npos) << r.output;
+}
+
+TEST_F(Player, BadInvocationsFailWithAClearMessage) {
+    std::filesystem::create_directories(dir / "content" / "scenes");
+    std::ofstream(dir / "content" / "scenes" / "GameLauncher.json") << R"({"objects": [{"name": "X", "components": [{"type": "Missing"}]}]})";
+    struct Case {
+        std::string args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"run --frames x", 2, "--frames needs a whole number"},
+        {"run --bogus", 2, "unknown option --bogus"},
+        {"run --content /nonexistent/dir", 2, "content folder '/nonexistent/dir' does not exist"},
+        {"run " + Data() + " --scene Nowhere --frames 1", 1, "scene 'Nowhere' does not exist"},
+        {"run " + Data() + " --content " + (dir / "content").string(), 1, "unknown component type 'Missing'"},
+        {"frobnicate", 2, "unknown command 'frobnicate'"},
+    };
+    for (const auto& c : cases) {
+        Result r = RunVantage(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST_F(Player, HelpListsOptions) {
+    Result r = RunVantage("run --help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* opt : {"--content", "--data", "--frames", "--seconds", "--fixed-dt", "--realtime", "--seed", "--log"})
+        EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
+}
+
+}  // namespace

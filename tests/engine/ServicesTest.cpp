@@ -1,0 +1,111 @@
+// The log's hooks and sinks, stored settings, input, and the seeded generator.
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/Random.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Services : public vtest::EngineTest {};
+
+TEST_F(Services, MainThreadHookSeesOnlyMainThreadMessagesThreadedHookSeesAll) {
+    std::vector<std::string> main, threaded;
+    std::mutex m;
+    Log::AddMainThreadHook([&](const std::string& msg, const std::string&, LogType) { main.push_back(msg); });
+    Log::AddThreadedHook([&](const std::string& msg, const std::string&, LogType) {
+        std::lock_guard lock(m);
+        threaded.push_back(msg);
+    });
+    Log::Warning("from main");
+    std::thread([] { Log::Error("from worker"); }).join();
+    EXPECT_EQ(main, std::vector<std::string>{"from main"});
+    EXPECT_EQ(threaded, (std::vector<std::string>{"from main", "from worker"}));
+}
+
+TEST_F(Services, FileSinkTakesLinesFromManyThreads) {
+    auto file = dataDir / "log.txt";
+    ASSERT_TRUE(Log::SetFile(file));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 50; ++i) Log::Info("t" + std::to_string(t) + " line " + std::to_string(i));
+        });
+    for (auto& th : threads) th.join();
+    Log::SetFile("");
+    std::ifstream in(file);
+    std::string line;
+    int count = 0;
+    while (std::getline(in, line)) {
+        EXPECT_EQ(line.rfind("[Log] t", 0), 0u) << line;  // whole lines, never interleaved
+        ++count;
+    }
+    EXPECT_EQ(count, 200);
+}
+
+TEST_F(Services, StoredSettingsPersistAcrossEngines) {
+    PlayerPrefs::SetString("zav_uuid", "abc");
+    PlayerPrefs::SetInt("level", 3);
+    PlayerPrefs::SetFloat("volume", 0.5f);
+    PlayerPrefs::Save();
+    engine_.reset();
+    engine_ = std::make_unique<Engine>(Settings());
+    EXPECT_EQ(PlayerPrefs::GetString("zav_uuid"), "abc");
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 3);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("volume"), 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetInt("zav_uuid", 7), 7);  // another type reads as missing
+    PlayerPrefs::DeleteKey("level");
+    EXPECT_FALSE(PlayerPrefs::HasKey("level"));
+}
+
+TEST_F(Services, CorruptSettingsFileStartsEmptyAndIsReplacedWhole) {
+    std::ofstream(dataDir / "playerprefs.json") << "{ not json";
+    engine_.reset();
+    engine_ = std::make_unique<Engine>(Settings());
+    EXPECT_FALSE(PlayerPrefs::HasKey("x"));
+    PlayerPrefs::SetInt("x", 1);
+    PlayerPrefs::Save();
+    EXPECT_FALSE(std::filesystem::exists(dataDir / "playerprefs.json.tmp"));
+    std::ifstream in(dataDir / "playerprefs.json");
+    EXPECT_EQ(nlohmann::json::parse(in)["x"], 1);
+}
+
+TEST_F(Services, KeyDownLastsOneFrame) {
+    Input::SetKey(KeyCode::Escape, true);
+    Frames(1);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    Frames(1);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    Input::SetKey(KeyCode::Escape, false);
+    Frames(1);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+}
+
+TEST_F(Services, SeededGeneratorRepeatsAndRespectsRanges) {
+    Random::InitState(42);
+    std::vector<int> first;
+    for (int i = 0; i < 20; ++i) first.push_back(Random::Range(0, 10));
+    Random::InitState(42);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(Random::Range(0, 10), first[static_cast<size_t>(i)]);
+    for (int i = 0; i < 1000; ++i) {
+        int v = Random::Range(3, 5);
+        EXPECT_TRUE(v == 3 || v == 4);
+        float f = Random::Range(1.0f, 2.0f);
+        EXPECT_GE(f, 1.0f);
+        EXPECT_LE(f, 2.0f);
+    }
+    EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+}  // namespace
