@@ -1,0 +1,96 @@
+#include "sdk/Utils/FileCopyUtil.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "sdk/Utils/ZavLogger.h"
+
+namespace ZavSDK::Scripts::Utils {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> FileCopyUtil::exclude = {"^.*.meta$", "^.*.mdown$", "^.*.pdf$", "^.*.DS_Store$"};
+
+const std::string FileCopyUtil::regexExclude = [] {
+    std::string joined;
+    for (const auto& pattern : exclude) {
+        if (!joined.empty()) joined += "|";
+        joined += pattern;
+    }
+    return joined;
+}();
+
+bool FileCopyUtil::IsExcluded(const std::string& fileName) {
+    static const std::regex pattern(regexExclude);
+    return std::regex_search(fileName, pattern);
+}
+
+bool FileCopyUtil::Copy() const {
+    try {
+        if (srcFilePath.empty()) throw std::runtime_error("no source file given");
+        if (dstDirectory.empty()) throw std::runtime_error("no destination folder given");
+        fs::create_directories(dstDirectory);
+        fs::path name = dstFileName.empty() ? fs::path(srcFilePath).filename() : fs::path(dstFileName);
+        if (!fs::is_regular_file(srcFilePath)) throw std::runtime_error("no such file: " + srcFilePath);
+        fs::copy_file(srcFilePath, fs::path(dstDirectory) / name, fs::copy_options::overwrite_existing);
+        return true;
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("FileCopyUtil Copy failed: ") + e.what());
+        return false;
+    }
+}
+
+bool FileCopyUtil::CopyDir() const {
+    try {
+        CopyDirectory(srcDirectory, dstDirectory, true);
+        return true;
+    } catch (const std::exception& e) {
+        ZavLogger::LogError(e.what());
+        return false;
+    }
+}
+
+namespace {
+
+bool SamePlace(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    bool same = fs::equivalent(a, b, ec);
+    return !ec && same;
+}
+
+// `skip` is the top destination folder: when it lies inside the source tree it is not copied
+// into itself again, which would otherwise recurse until the paths grow too long.
+void CopyTree(const fs::path& source, const fs::path& dest, bool copySubDirs, const fs::path& skip) {
+    if (!fs::is_directory(source))
+        throw std::runtime_error("Source directory does not exist or could not be found: " + source.string());
+    // Read the source before anything is written, so a destination inside it is not listed.
+    std::vector<fs::path> files, dirs;
+    for (const auto& entry : fs::directory_iterator(source)) {
+        if (entry.is_directory()) dirs.push_back(entry.path());
+        else if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    fs::create_directories(dest);
+    for (const auto& file : files) {
+        if (FileCopyUtil::IsExcluded(file.filename().string())) continue;
+        fs::copy_file(file, dest / file.filename(), fs::copy_options::overwrite_existing);
+    }
+    if (!copySubDirs) return;
+    for (const auto& dir : dirs) {
+        if (SamePlace(dir, skip)) continue;
+        CopyTree(dir, dest / dir.filename(), true, skip);
+    }
+}
+
+}  // namespace
+
+void FileCopyUtil::CopyDirectory(const std::string& sourceDirName, const std::string& destDirName, bool copySubDirs) {
+    if (sourceDirName.empty() || !fs::is_directory(sourceDirName))
+        throw std::runtime_error("Source directory does not exist or could not be found: " + sourceDirName);
+    if (destDirName.empty()) throw std::runtime_error("Destination directory is not given for: " + sourceDirName);
+    fs::create_directories(destDirName);
+    CopyTree(sourceDirName, destDirName, copySubDirs, destDirName);
+}
+
+}  // namespace ZavSDK::Scripts::Utils
