@@ -97,6 +97,13 @@ public:
         }
     }
 
+    // Closes pooled keep-alive connections once nothing is in flight.
+    void DropIdleConnections() {
+        if (!active_.empty()) return;
+        curl_multi_cleanup(multi_);
+        multi_ = curl_multi_init();
+    }
+
     void Wait(int ms) {
         if (active_.empty()) return;
         int numfds = 0;
@@ -246,7 +253,6 @@ WebRequest::SendAwaiter WebRequest::SendWebRequest() {
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     if (timeout > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
     if (connectTimeout > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
     if (method_ == "HEAD") {
@@ -307,6 +313,7 @@ const std::map<std::string, std::string>& WebRequest::responseHeaders() const { 
 
 void WebRequest::PumpAll() { Transport::Instance().Pump(); }
 void WebRequest::WaitForActivity(int ms) { Transport::Instance().Wait(ms); }
+void WebRequest::DropIdleConnections() { Transport::Instance().DropIdleConnections(); }
 int WebRequest::LiveTransferCount() { return liveTransfers.load(); }
 
 }  // namespace engine

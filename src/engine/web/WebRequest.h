@@ -86,6 +86,8 @@ public:
     static void PumpAll();
     // Blocks up to `ms` milliseconds until some transfer has activity (tools, benchmarks).
     static void WaitForActivity(int ms);
+    // Closes kept-alive connections when no transfer is in flight (a server about to stop).
+    static void DropIdleConnections();
     // Requests whose transfer has not been released yet.
     static int LiveTransferCount();
 

@@ -1,0 +1,54 @@
+#pragma once
+// The one place the game issues HTTP requests. Every request runs as a frame-stepped routine
+// on HttpMgr and reports through its callback on the main thread; nothing is thrown to callers.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/async/Routine.h"
+#include "engine/web/WWWForm.h"
+#include "net/IWebRequestCallback.h"
+
+namespace engine {
+class WebRequest;
+}
+
+namespace Util::Web {
+
+// A dictionary in insertion order (headers, query pairs).
+using Dictionary = std::vector<std::pair<std::string, std::string>>;
+using CallbackPtr = std::shared_ptr<IWebRequestCallback>;
+
+class HttpUtil {
+public:
+    static constexpr int WEB_REQUEST_TIMEOUT = 30;
+
+    static void Get(const std::string& url, CallbackPtr callback, const std::optional<Dictionary>& query,
+                    const std::optional<Dictionary>& headers, double timeout);
+    static void Get(const std::string& url, CallbackPtr callback, const std::optional<Dictionary>& headers,
+                    double timeout);
+    static void Post(const std::string& url, const engine::WWWForm& form, CallbackPtr callback,
+                     const std::optional<Dictionary>& headers, double timeout);
+    // The image callback receives the downloaded request, whose body the caller decodes
+    // (engine image decoding lives with the texture type, not here).
+    using ImageCallback = std::function<void(engine::WebRequest& textureRequest)>;
+    using FailCallback = std::function<void(int code, const std::string& message)>;
+    static void GetImage(const std::string& url, ImageCallback onImage, FailCallback onFail);
+    static void GetZip(const std::string& url, CallbackPtr callback, double timeout);
+
+    static void AddHeader(engine::WebRequest& request, const std::optional<Dictionary>& headers);
+    static std::string BuildUrl(const std::string& url, const std::optional<Dictionary>& query);
+
+private:
+    static engine::Routine RealGet(std::string url, CallbackPtr callback, std::optional<Dictionary> headers,
+                                   double timeout);
+    static engine::Routine RealGetZip(std::string url, CallbackPtr callback, double timeout);
+    static engine::Routine RealPost(std::string url, engine::WWWForm form, CallbackPtr callback,
+                                    std::optional<Dictionary> headers, double timeout);
+    static engine::Routine RealGetImage(std::string url, ImageCallback onImage, FailCallback onFail);
+};
+
+}  // namespace Util::Web

@@ -1,0 +1,205 @@
+#include "net/tooling/StaticServer.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace vantage::tooling {
+namespace fs = std::filesystem;
+
+FaultRule ParseFaultRule(FaultKind kind, const std::string& text) {
+    std::vector<std::string> parts;
+    std::stringstream ss(text);
+    for (std::string p; std::getline(ss, p, ':');) parts.push_back(p);
+    FaultRule rule;
+    rule.kind = kind;
+    if (parts.empty() || parts[0].empty()) throw std::invalid_argument("fault rule without a path: " + text);
+    rule.path = parts[0];
+    if (rule.path != "*" && rule.path.front() != '/') rule.path = "/" + rule.path;
+    size_t next = 1;
+    try {
+        if (kind == FaultKind::Status || kind == FaultKind::Stall) {
+            if (parts.size() < 2) throw std::invalid_argument("");
+            if (kind == FaultKind::Status) {
+                rule.status = std::stoi(parts[1]);
+                if (rule.status < 100 || rule.status > 599) throw std::invalid_argument("");
+            } else {
+                rule.seconds = std::stod(parts[1]);
+                if (rule.seconds < 0) throw std::invalid_argument("");
+            }
+            next = 2;
+        }
+        if (parts.size() > next) rule.times = std::stoi(parts[next]);
+        if (parts.size() > next + 1) throw std::invalid_argument("");
+    } catch (const std::exception&) {
+        throw std::invalid_argument("malformed fault rule: " + text);
+    }
+    return rule;
+}
+
+struct StaticServer::Impl {
+    fs::path root;
+    std::string host;
+    httplib::Server server;
+    std::thread thread;
+    mutable std::mutex mutex;
+    std::vector<FaultRule> faults;
+    std::map<std::string, int> counts;
+    std::atomic<bool> stopping{false};
+
+    // The file a request path names, or empty when it would leave the root.
+    fs::path Resolve(const std::string& path) const {
+        if (path.empty() || path.front() != '/' || path.find("..") != std::string::npos ||
+            path.find('\\') != std::string::npos || path.find('\0') != std::string::npos)
+            return {};
+        fs::path target = root / fs::path(path.substr(1));
+        std::error_code ec;
+        fs::path canon = fs::weakly_canonical(target, ec);
+        fs::path canonRoot = fs::weakly_canonical(root, ec);
+        auto rel = canon.lexically_relative(canonRoot);
+        if (ec || rel.empty() || *rel.begin() == "..") return {};
+        return canon;
+    }
+
+    // Takes the first rule that matches and still has uses left.
+    bool TakeFault(const std::string& path, FaultRule& out) {
+        std::lock_guard lock(mutex);
+        for (auto& rule : faults) {
+            if ((rule.path == "*" || rule.path == path) && rule.times != 0) {
+                if (rule.times > 0) --rule.times;
+                out = rule;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void SleepUnlessStopping(double seconds) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!stopping && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    static std::string ContentType(const fs::path& p) {
+        auto ext = p.extension().string();
+        if (ext == ".json") return "application/json";
+        if (ext == ".txt" || ext == ".lua") return "text/plain; charset=utf-8";
+        if (ext == ".zip") return "application/zip";
+        return "application/octet-stream";
+    }
+
+    void Handle(const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(mutex);
+            ++counts[req.path];
+        }
+        fs::path file = Resolve(req.path);
+        std::error_code ec;
+        if (file.empty() || !fs::is_regular_file(file, ec)) {
+            res.status = 404;
+            res.set_content("not found\n", "text/plain");
+            return;
+        }
+        std::ifstream in(file, std::ios::binary);
+        std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            res.status = 500;
+            return;
+        }
+        FaultRule fault;
+        if (TakeFault(req.path, fault)) {
+            switch (fault.kind) {
+                case FaultKind::Status:
+                    res.status = fault.status;
+                    res.set_content("injected failure\n", "text/plain");
+                    return;
+                case FaultKind::Stall:
+                    SleepUnlessStopping(fault.seconds);
+                    break;
+                case FaultKind::Corrupt:
+                    if (!body.empty())
+                        for (size_t i = body.size() / 2; i < body.size() && i < body.size() / 2 + 16; ++i)
+                            body[i] = static_cast<char>(body[i] ^ 0x5a);
+                    break;
+                case FaultKind::Drop: {
+                    // Announce the whole length, send half, then close the connection.
+                    auto shared = std::make_shared<std::string>(std::move(body));
+                    size_t total = shared->size();
+                    res.set_content_provider(
+                        total, ContentType(file).c_str(),
+                        [shared, total](size_t offset, size_t, httplib::DataSink& sink) {
+                            size_t half = total / 2;
+                            if (offset < half) {
+                                sink.write(shared->data() + offset, half - offset);
+                                return true;
+                            }
+                            return false;
+                        });
+                    return;
+                }
+            }
+        }
+        // The status stays unset so that the library answers a Range header with 206 (or 416).
+        res.set_content(std::move(body), ContentType(file).c_str());
+    }
+};
+
+StaticServer::StaticServer(fs::path root, std::string host) : impl_(std::make_unique<Impl>()) {
+    impl_->root = std::move(root);
+    impl_->host = std::move(host);
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->Handle(req, res); };
+    impl_->server.Get(".*", handler);
+    // Short keep-alive so that stopping never waits long on an idle client connection.
+    impl_->server.set_keep_alive_timeout(1);
+}
+
+StaticServer::~StaticServer() { Stop(); }
+
+void StaticServer::AddFault(FaultRule rule) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.push_back(std::move(rule));
+}
+
+void StaticServer::ClearFaults() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.clear();
+}
+
+int StaticServer::Start(int port) {
+    if (port == 0) {
+        port_ = impl_->server.bind_to_any_port(impl_->host);
+    } else {
+        port_ = impl_->server.bind_to_port(impl_->host, port) ? port : -1;
+    }
+    if (port_ <= 0) throw std::runtime_error("serve: cannot bind " + impl_->host + ":" + std::to_string(port));
+    impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+    while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return port_;
+}
+
+bool StaticServer::Listen(int port) {
+    port_ = port;
+    return impl_->server.listen(impl_->host, port);
+}
+
+void StaticServer::Stop() {
+    impl_->stopping = true;
+    impl_->server.stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+std::string StaticServer::BaseUrl() const {
+    return "http://" + impl_->host + ":" + std::to_string(port_) + "/";
+}
+
+int StaticServer::RequestCount(const std::string& path) const {
+    std::lock_guard lock(impl_->mutex);
+    auto it = impl_->counts.find(path);
+    return it == impl_->counts.end() ? 0 : it->second;
+}
+
+}  // namespace vantage::tooling

@@ -1,0 +1,57 @@
+#pragma once
+// A static HTTP server for an asset folder (GET, HEAD, byte ranges) with fault injection, so
+// tests and `vantage serve` can play a server that fails, drops, stalls or corrupts on purpose.
+// Runs on its own thread; loopback by default.
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vantage::tooling {
+
+enum class FaultKind { Status, Drop, Stall, Corrupt };
+
+struct FaultRule {
+    FaultKind kind = FaultKind::Status;
+    std::string path;        // the request path ("/0.0.3/manifest.json"), or "*" for every path
+    int status = 500;        // Status: the answer
+    double seconds = 0;      // Stall: how long before anything is sent
+    int times = -1;          // how many matching requests it hits; -1 = all
+};
+
+// Parses "PATH:STATUS[:TIMES]", "PATH[:TIMES]", "PATH:SECONDS[:TIMES]" for the given kind;
+// throws std::invalid_argument for malformed text.
+FaultRule ParseFaultRule(FaultKind kind, const std::string& text);
+
+class StaticServer {
+public:
+    explicit StaticServer(std::filesystem::path root, std::string host = "127.0.0.1");
+    ~StaticServer();
+    StaticServer(const StaticServer&) = delete;
+    StaticServer& operator=(const StaticServer&) = delete;
+
+    void AddFault(FaultRule rule);
+    void ClearFaults();
+
+    // Binds (port 0 = any free port) and serves on a background thread; returns the port.
+    int Start(int port = 0);
+    // Blocks serving on the calling thread (the `serve` command); returns false if binding failed.
+    bool Listen(int port);
+    void Stop();
+
+    int port() const { return port_; }
+    std::string BaseUrl() const;
+    // Requests seen for a path (every method), faults included.
+    int RequestCount(const std::string& path) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int port_ = 0;
+};
+
+}  // namespace vantage::tooling
