@@ -160,6 +160,18 @@ std::shared_ptr<AssetRecord> AssetDatabase::Load(const std::string& file, const 
     return rec;
 }
 
+std::shared_ptr<AssetRecord> AssetDatabase::LoadDependency(AssetRecord& owner, const std::string& file,
+                                                         const std::string& type, const std::string& where) {
+    try {
+        auto dep = Load(file, type);
+        owner.dependencies_.push_back(dep);
+        return dep;
+    } catch (const ContentError& e) {
+        // The error names the file being loaded; the broken dependency follows.
+        throw ContentError(owner.file_, where + ": " + e.what());
+    }
+}
+
 std::shared_ptr<AssetRecord> AssetDatabase::Decode(const std::string& file, AssetFormat format, const std::string& type) {
     std::shared_ptr<AssetRecord> rec(new AssetRecord(file, type));
     std::filesystem::path path = contentRoot() / file;
@@ -325,9 +337,8 @@ void AssetDatabase::DecodeMaterial(AssetRecord& rec, const std::filesystem::path
             return;
         }
         if (!v.is_string()) r.ctx.Fail("a texture is the path of an image file, or null");
-        auto texture = Load(v.get<std::string>(), "Texture2D");
+        auto texture = LoadDependency(rec, v.get<std::string>(), "Texture2D", r.ctx.where);
         mat->SetTexture(prop, static_cast<Texture2D*>(texture->object()));
-        rec.dependencies_.push_back(std::move(texture));
     });
     rec.object_ = Ref<Object>(mat.get());
     rec.owned_ = std::move(mat);
@@ -340,10 +351,9 @@ void AssetDatabase::DecodeSprite(AssetRecord& rec, const std::filesystem::path& 
     r.Only({"texture", "rect", "pivot", "pixelsPerUnit", "border"});
     std::string texFile;
     if (!r.Read("texture", texFile)) r.ctx.Fail("a sprite needs a \"texture\"");
-    auto texture = Load(texFile, "Texture2D");
+    auto texture = LoadDependency(rec, texFile, "Texture2D", "'texture'");
     auto sprite = ReadSpriteRegion(r, static_cast<Texture2D*>(texture->object()));
     sprite->set_name(name);
-    rec.dependencies_.push_back(std::move(texture));
     rec.object_ = Ref<Object>(sprite.get());
     rec.owned_ = std::move(sprite);
 }
@@ -359,9 +369,7 @@ void AssetDatabase::DecodeAtlas(AssetRecord& rec, const std::filesystem::path& p
     atlas->set_name(name);
     Texture2D* tex = nullptr;
     if (r.Read("texture", texFile)) {
-        auto texture = Load(texFile, "Texture2D");
-        tex = static_cast<Texture2D*>(texture->object());
-        rec.dependencies_.push_back(std::move(texture));
+        tex = static_cast<Texture2D*>(LoadDependency(rec, texFile, "Texture2D", "'texture'")->object());
     }
     auto list = doc.find("sprites");
     if (list == doc.end() || !list->is_array()) r.ctx.Fail("a sprite atlas needs a \"sprites\" list");
@@ -372,11 +380,9 @@ void AssetDatabase::DecodeAtlas(AssetRecord& rec, const std::filesystem::path& p
         std::string spriteName;
         if (entry.is_string()) {
             // A sprite of its own file (a .sprite, or an image used whole).
-            auto packed = Load(entry.get<std::string>(), "Sprite");
-            auto* s = static_cast<Sprite*>(packed->object());
+            auto* s = static_cast<Sprite*>(LoadDependency(rec, entry.get<std::string>(), "Sprite", where)->object());
             spriteName = s->name();
             atlas->AddPacked(s);
-            rec.dependencies_.push_back(std::move(packed));
         } else {
             ObjectReader er(entry, file, where);
             er.ctx.where = where;

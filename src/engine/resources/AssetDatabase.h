@@ -83,6 +83,9 @@ public:
 private:
     AssetDatabase() = default;
     std::shared_ptr<AssetRecord> Decode(const std::string& file, AssetFormat format, const std::string& type);
+    // Loads what an asset is made with and keeps it with the asset; errors name the owner.
+    std::shared_ptr<AssetRecord> LoadDependency(AssetRecord& owner, const std::string& file, const std::string& type,
+                                                const std::string& where);
     void DecodeMaterial(AssetRecord& rec, const std::filesystem::path& path, const std::string& name);
     void DecodeSprite(AssetRecord& rec, const std::filesystem::path& path, const std::string& name);
     void DecodeAtlas(AssetRecord& rec, const std::filesystem::path& path, const std::string& name);
