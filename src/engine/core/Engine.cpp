@@ -64,24 +64,34 @@ double Engine::RealtimeSinceStartup() const {
 
 int Engine::AddHook(FrameSlot slot, std::function<void()> fn) {
     int id = nextHookId_++;
-    hooks_.push_back({id, slot, std::move(fn)});
+    hooks_.push_back({id, slot, std::move(fn), false});
     return id;
 }
 
 void Engine::RemoveHook(int id) {
     for (auto& h : hooks_)
-        if (h.id == id) h.fn = nullptr;  // erased after the slot runs; safe from inside a hook
+        if (h.id == id) {
+            h.fn = nullptr;  // erased after the slot runs; safe from inside a hook
+            h.removed = true;
+        }
 }
 
 void Engine::RunHooks(FrameSlot slot) {
     for (size_t i = 0; i < hooks_.size(); ++i) {
         if (hooks_[i].slot != slot || !hooks_[i].fn) continue;
-        auto fn = hooks_[i].fn;
+        // Moved out rather than copied (a copy may allocate every frame), so that the hook can
+        // remove itself or add others while it runs; it goes back unless it was removed.
+        auto fn = std::move(hooks_[i].fn);
+        hooks_[i].fn = nullptr;
         try {
             fn();
         } catch (const std::exception& e) {
             Log::Exception(e);
+        } catch (...) {
+            if (!hooks_[i].removed) hooks_[i].fn = std::move(fn);
+            throw;
         }
+        if (!hooks_[i].removed) hooks_[i].fn = std::move(fn);
     }
     hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn; }), hooks_.end());
 }

@@ -111,6 +111,7 @@ private:
         int id;
         FrameSlot slot;
         std::function<void()> fn;
+        bool removed = false;
     };
     std::vector<Hook> hooks_;
     int nextHookId_ = 1;

@@ -1,0 +1,58 @@
+#pragma once
+// Plays every active tween once per frame, in the engine's tween slot (after tasks and routines
+// resume, before animation and LateUpdate). Each engine gets its own manager, made on first use
+// and hooked into that engine's frame; it goes away with the engine, and its tweens with it.
+// Without a current engine the manager is a free-standing one that only Update() drives
+// (benchmarks and tools).
+//
+// Tweens made during the update (in a callback) first play on the next frame. Per frame the
+// update allocates nothing: finished tweens are dropped in place.
+#include <memory>
+#include <vector>
+
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+class Engine;
+
+class TweenManager {
+public:
+    // The manager of the current engine (hooking it on first use), or the free-standing one.
+    static TweenManager& Instance();
+
+    TweenManager() = default;
+    ~TweenManager();
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    // Starts playing `tween` from the next update. Returns it for chaining.
+    template <class T>
+    std::shared_ptr<T> Add(std::shared_ptr<T> tween) {
+        AddTween(tween);
+        return tween;
+    }
+
+    // One frame: scaled tweens advance by `scaledDt` (the game's delta time), unscaled ones by
+    // `unscaledDt`, each times its own time scale.
+    void Update(float scaledDt, float unscaledDt);
+
+    // Kills the active tweens whose target is `target` (not those inside sequences); returns how
+    // many. A null target matches nothing.
+    int Kill(const Object* target, bool complete = false);
+    int KillAll(bool complete = false);
+    // Active tweens, and those of one target.
+    int ActiveCount() const;
+    int CountOf(const Object* target) const;
+    std::vector<std::shared_ptr<Tween>> TweensOf(const Object* target) const;
+
+private:
+    void AddTween(std::shared_ptr<Tween> tween);
+    void Compact();
+
+    std::vector<std::shared_ptr<Tween>> tweens_;
+    bool updating_ = false;
+    int depth_ = 0;  // loops over tweens_ in progress (callbacks may re-enter)
+};
+
+}  // namespace engine
