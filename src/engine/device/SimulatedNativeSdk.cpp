@@ -281,6 +281,7 @@ JavaResult SimulatedNativeSdk::Invoke(const JavaCall& call, JavaReturn expected)
     bool queued = false;
     {
         std::lock_guard lock(mutex_);
+        DropAnswersOfAGoneEngine();
         calls_.push_back({Engine::HasCurrent() ? Engine::Current().frameCount : 0, call, false});
         auto cls = classes_.find(call.className);
         if (cls == classes_.end()) throw JavaException("java.lang.ClassNotFoundException: " + call.className);
@@ -308,6 +309,7 @@ void SimulatedNativeSdk::Queue(std::string message) {
 void SimulatedNativeSdk::Send(std::string message) {
     {
         std::lock_guard lock(mutex_);
+        DropAnswersOfAGoneEngine();
         Queue(std::move(message));
     }
     EnsurePump();
@@ -315,18 +317,20 @@ void SimulatedNativeSdk::Send(std::string message) {
 
 void SimulatedNativeSdk::EnsurePump() {
     if (!Engine::HasCurrent() || pump_) return;
-    if (pump_.destroyed()) {
-        // The engine that the queued answers were meant for is gone with its pump; a new
-        // engine starts from a quiet device. Keep only what was queued just now.
-        std::lock_guard lock(mutex_);
-        int frame = Engine::Current().frameCount;
-        std::erase_if(pending_, [frame](const Pending& p) { return p.dueFrame != frame + 1; });
-    }
     auto* go = GameObject::Create("NativeSdkSimulator");
     auto* pump = go->AddComponent<SimulatedSdkPump>();
     pump->sdk = weak_from_this();
     Object::DontDestroyOnLoad(go);
     pump_ = pump;
+}
+
+void SimulatedNativeSdk::DropAnswersOfAGoneEngine() {
+    // The pump dies with its engine; what it had still to deliver was meant for that engine.
+    // A new engine starts from a quiet device.
+    if (pump_.destroyed()) {
+        pending_.clear();
+        pump_.reset();
+    }
 }
 
 void SimulatedNativeSdk::DeliverDue(int frame) {
@@ -343,11 +347,8 @@ void SimulatedNativeSdk::DeliverDue(int frame) {
             }
         }
     }
-    for (const auto& msg : due) {
-        if (!Engine::Current().SendMessageTo(RECEIVER_OBJECT, RECEIVER_METHOD, msg))
-            Log::Warning(std::string("SimulatedNativeSdk: no active scene object \"") + RECEIVER_OBJECT +
-                         "\" takes " + RECEIVER_METHOD + "; an answer was dropped");
-    }
+    // Without a receiver the engine's call-by-name warns and the answer is gone, as on a device.
+    for (const auto& msg : due) Engine::Current().SendMessageTo(RECEIVER_OBJECT, RECEIVER_METHOD, msg);
 }
 
 void SimulatedNativeSdk::AdLoad(const char* adName, const std::string& id) {

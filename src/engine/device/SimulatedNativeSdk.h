@@ -91,6 +91,7 @@ private:
     void BuildTable();
     void Queue(std::string message);  // under lock
     void EnsurePump();                // main thread, without lock
+    void DropAnswersOfAGoneEngine();  // under lock
 
     // Ads.
     void AdLoad(const char* adName, const std::string& id);
