@@ -3,6 +3,7 @@
 #include "engine/device/JavaClass.h"
 #include "engine/resources/DataAsset.h"
 #include "engine/resources/Resources.h"
+#include "sdk/Ad/AdMgr.h"
 #include "sdk/Common/NativeReceiver.h"
 #include "sdk/Event/EventMgr.h"
 #include "sdk/Integration/NativeConfig.h"
@@ -45,7 +46,7 @@ void NativeMgr::Init() {
     SDKPostInit();
     SDKInit();
     NativeTool::Mgr::NativeToolMgr::INSTANCE.Init();
-    // The ad manager starts here, between the tool and the event manager, once it exists.
+    Ad::Mgr::AdMgr::INSTANCE.Init();
     Event::Mgr::EventMgr::INSTANCE.Init();
 }
 

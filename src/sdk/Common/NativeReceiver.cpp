@@ -2,7 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "sdk/Ad/AdMgr.h"
+#include "sdk/AntiAddiction/AntiAddictionMgr.h"
 #include "sdk/Common/NativeMsgHelper.h"
+#include "sdk/Login/LoginMgr.h"
 #include "sdk/Utils/JsonUtil.h"
 #include "sdk/Utils/ZavLogger.h"
 
@@ -70,12 +73,14 @@ void NativeReceiver::OnNativeCallBack(const std::string& msg) {
                 if (fields.size() < 4) return;
                 const std::string extra = fields.size() > 4 ? fields[4] : std::string();
                 if (NativeMsgHandlers::onAdEvent) NativeMsgHandlers::onAdEvent(fields[1], fields[2], fields[3], extra);
+                else Ad::Mgr::AdMgr::OnAdEvent(fields[1], fields[2], fields[3], extra);
                 return;
             }
             case NativeMsgType::LOGIN: {
                 if (fields.size() < 2) return;
                 auto result = JsonUtil::ToObject<SignCallBackMsg>(fields[1], false);
                 if (NativeMsgHandlers::onLoginMsg) NativeMsgHandlers::onLoginMsg(result);
+                else Login::Mgr::LoginMgr::OnNativeCallBack(result ? &*result : nullptr);
                 return;
             }
             case NativeMsgType::ANTI_ADDICTION: {
@@ -83,6 +88,7 @@ void NativeReceiver::OnNativeCallBack(const std::string& msg) {
                 const std::string extra = fields.size() >= 3 ? fields[2] : std::string();
                 auto type = AntiEventHelper::GetEventType(fields[1]);
                 if (NativeMsgHandlers::onAntiEvent) NativeMsgHandlers::onAntiEvent(type, extra);
+                else AntiAddiction::Mgr::AntiAddictionMgr::OnAntiAddictionEvent(type, extra);
                 return;
             }
         }

@@ -14,8 +14,9 @@
 
 namespace ZavSDK::Scripts::Common {
 
-// Where the receiver delivers each kind of message. The ad, login and anti-addiction managers
-// install themselves here; a kind without a handler is dropped after the receiver's log line.
+// Where the receiver delivers each kind of message. Unset, a kind goes to its manager
+// (AdMgr::OnAdEvent, LoginMgr::OnNativeCallBack, AntiAddictionMgr::OnAntiAddictionEvent); a
+// handler set here takes its place.
 struct NativeMsgHandlers {
     // (ad name, event name, placement id, extra JSON or empty text)
     static inline std::function<void(const std::string&, const std::string&, const std::string&, const std::string&)>
