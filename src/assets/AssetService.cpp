@@ -185,7 +185,9 @@ engine::Task<std::optional<ByteArray>> AssetService::CheckRemoteVersion() {
         WebRequestResult::FailAction([p](int, const std::string&) { p->done = true; }),
         WebRequestResult::ProgressAction([](float) {}));
     HttpUtil::Get(uri, result, std::nullopt, Timeout());
-    co_await engine::WaitUntil([p] { return p->done; });
+    // A named awaiter: GCC 12 mishandles lambda temporaries inside a co_await expression.
+    engine::WaitUntil downloaded([p] { return p->done; });
+    co_await downloaded;
     if (!p->ok) {
         Step("CheckRemoteVersion", "OnFailed");
         co_return std::nullopt;
@@ -217,7 +219,9 @@ engine::Task<std::optional<ByteArray>> AssetService::DownloadRemoteManifest() {
         }),
         WebRequestResult::FailAction([p](int, const std::string&) { p->done = true; }));
     HttpUtil::Get(GetRemoteUri(MANIFEST_FILE_NAME), result, std::nullopt, Timeout());
-    co_await engine::WaitUntil([p] { return p->done; });
+    // A named awaiter: GCC 12 mishandles lambda temporaries inside a co_await expression.
+    engine::WaitUntil downloaded([p] { return p->done; });
+    co_await downloaded;
     if (!p->ok) {
         Step("DownloadRemoteManifest", "OnFailed");
         co_return std::nullopt;
@@ -498,7 +502,9 @@ engine::Task<bool> AssetService::DownloadAsset(std::string assetId) {
         }),
         WebRequestResult::FailAction([p](int, const std::string&) { p->done = true; }));
     HttpUtil::Get(GetRemoteUri(item.path), result, std::nullopt, Timeout());
-    co_await engine::WaitUntil([p] { return p->done; });
+    // A named awaiter: GCC 12 mishandles lambda temporaries inside a co_await expression.
+    engine::WaitUntil downloaded([p] { return p->done; });
+    co_await downloaded;
     if (!p->ok) co_return false;
     co_return SavePatchAsset(item, p->bytes);
 }

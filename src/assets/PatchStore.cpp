@@ -148,6 +148,7 @@ void PatchStore::Commit(const std::string& listText) {
     fs::path staging = dir_ / ".staging";
     WriteAll(staging / "asset-version.json", listText, false);
     SyncFileSystem(dir_);
+    Step("staged");
     nlohmann::json entries = nlohmann::json::array();
     for (auto& e : staged_) entries.push_back({{"path", e.path}, {"folder", e.folder}});
     nlohmann::json journal{{"version", 1}, {"entries", entries}, {"list", true}};

@@ -41,7 +41,7 @@ public:
     // Writes a file whole and durably: a temporary name, flushed to disk, then renamed.
     static void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
-    // Test seam: called with a step name ("journal", "entry", "list", "done") during Commit and
+    // Test seam: called with a step name ("staged", "journal", "entry", "list", "done") during Commit and
     // recovery, so a test can stop the process at an exact point.
     static void SetStepHook(std::function<void(const std::string& step)> hook);
 

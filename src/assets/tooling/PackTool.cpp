@@ -1,0 +1,262 @@
+#include "assets/tooling/PackTool.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "assets/AssetManifest.h"
+#include "assets/GameConstant.h"
+#include "engine/io/Digest.h"
+#include "engine/io/Signature.h"
+
+namespace vantage::tooling {
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + p.string());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteAll(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+struct Previous {
+    int64_t stamp = 0;
+    std::map<std::string, Framework::AssetItemConfig> items;
+    std::map<std::string, std::string> sources;  // asset path -> digest of what it was built from
+};
+
+Previous ReadPrevious(const fs::path& setDir) {
+    Previous prev;
+    if (setDir.empty() || !fs::exists(setDir / "asset-version.json")) return prev;
+    try {
+        auto list = nlohmann::json::parse(ReadAll(setDir / "asset-version.json")).get<Framework::AssetConfigModel>();
+        for (auto& i : list.items) prev.items[i.path] = i;
+        if (fs::exists(setDir / "manifest.json"))
+            prev.stamp = nlohmann::json::parse(ReadAll(setDir / "manifest.json"))
+                             .get<Framework::AssetLastUpdateModel>()
+                             .asset_last_update;
+        if (fs::exists(setDir / "pack-state.json"))
+            prev.sources = nlohmann::json::parse(ReadAll(setDir / "pack-state.json"))
+                               .at("sources")
+                               .get<std::map<std::string, std::string>>();
+    } catch (const std::exception& e) {
+        throw std::runtime_error("the previous asset set in " + setDir.string() + " is unreadable: " + e.what());
+    }
+    return prev;
+}
+
+std::string Generic(const fs::path& p) { return p.generic_string(); }
+
+}  // namespace
+
+PackResult PackAssets(const PackOptions& o) {
+    if (!fs::is_directory(o.input)) throw std::runtime_error("no asset folder " + o.input.string());
+    std::string privateKey = ReadAll(o.privateKey);
+    engine::Ed25519::PublicFromPrivate(privateKey);  // a clear error for a wrong key file, before any work
+    std::string password = o.password.empty() ? FPS::Scripts::Constant::GameConstant::ZIPPWD() : o.password;
+    fs::path setDir = o.output / o.set;
+    Previous prev = ReadPrevious(o.previous.empty() ? fs::path() : o.previous / o.set);
+    fs::path prevSet = o.previous.empty() ? fs::path() : o.previous / o.set;
+
+    // Plain assets and the Lua scripts, each with the digest of its source.
+    std::map<std::string, fs::path> plain;
+    std::vector<std::pair<std::string, fs::path>> lua;
+    for (auto& e : fs::recursive_directory_iterator(o.input)) {
+        if (!e.is_regular_file()) continue;
+        std::string rel = Generic(fs::relative(e.path(), o.input));
+        if (rel.starts_with("Lua/")) {
+            lua.emplace_back(rel.substr(4), e.path());
+        } else {
+            if (!Framework::IsUsableAssetPath(rel)) throw std::runtime_error("unusable asset path " + rel);
+            plain[rel] = e.path();
+        }
+    }
+    std::sort(lua.begin(), lua.end());
+
+    fs::path staging = o.output / (o.set + ".packing");
+    fs::remove_all(staging);
+    fs::create_directories(staging);
+    std::vector<Framework::AssetItemConfig> items;
+    std::map<std::string, std::string> sources;
+    PackResult result;
+    auto decide = [&](const std::string& path, const std::string& sourceDigest, const fs::path& builtFile) {
+        Framework::AssetItemConfig item{path, 1, ""};
+        auto old = prev.items.find(path);
+        auto oldSource = prev.sources.find(path);
+        bool same = old != prev.items.end() && oldSource != prev.sources.end() && oldSource->second == sourceDigest &&
+                    fs::exists(prevSet / path);
+        if (same) {
+            // Unchanged: keep the served bytes, so version and digest stay as they were.
+            item = old->second;
+            fs::create_directories((staging / path).parent_path());
+            fs::copy_file(prevSet / path, staging / path, fs::copy_options::overwrite_existing);
+        } else {
+            item.version = old != prev.items.end() ? old->second.version + 1 : 1;
+            fs::create_directories((staging / path).parent_path());
+            fs::copy_file(builtFile, staging / path, fs::copy_options::overwrite_existing);
+            ++result.changed;
+        }
+        auto digest = engine::Sha256HexOfFile(staging / path);
+        if (!digest) throw std::runtime_error("cannot read " + (staging / path).string());
+        item.digest = *digest;
+        sources[path] = sourceDigest;
+        items.push_back(item);
+    };
+    for (auto& [rel, file] : plain) {
+        auto d = engine::Sha256HexOfFile(file);
+        if (!d) throw std::runtime_error("cannot read " + file.string());
+        decide(rel, *d, file);
+    }
+    if (!lua.empty()) {
+        std::string combined;
+        for (auto& [name, file] : lua) combined += name + "\n" + engine::Sha256HexOfFile(file).value_or("") + "\n";
+        fs::path built = o.output / (o.set + ".Lua.zip");
+        engine::WriteZipFile(built, lua, password, o.encryption);
+        decide("assets/Lua.zip", engine::Sha256Hex(combined + "pwd:" + engine::Sha256Hex(password)), built);
+        fs::remove(built);
+    }
+    result.assets = static_cast<int>(items.size());
+    bool removed = std::any_of(prev.items.begin(), prev.items.end(),
+                               [&](auto& kv) { return !sources.count(kv.first); });
+    result.stamp = o.stamp ? *o.stamp : (result.changed > 0 || removed ? prev.stamp + 1 : prev.stamp);
+
+    ordered_json jitems = ordered_json::array();
+    for (auto& i : items) jitems.push_back({{"path", i.path}, {"version", i.version}, {"digest", i.digest}});
+    std::string signature =
+        engine::Base64Encode(engine::Ed25519::Sign(privateKey, Framework::CanonicalItemsText(items)));
+    ordered_json list{{"vers", 1}, {"lastupdate", result.stamp}, {"items", jitems}, {"signature", signature}};
+    WriteAll(staging / "asset-version.json", list.dump(2) + "\n");
+    WriteAll(staging / "manifest.json", ordered_json{{"asset_last_update", result.stamp}}.dump() + "\n");
+    WriteAll(staging / "pack-state.json", ordered_json{{"sources", sources}}.dump(2) + "\n");
+    // Swap the finished set in; the previous one (which may be this very folder) was read above.
+    fs::remove_all(setDir);
+    fs::rename(staging, setDir);
+    return result;
+}
+
+void GenerateKeyPair(const fs::path& prefix, bool force) {
+    fs::path priv = prefix.string() + ".key", pub = prefix.string() + ".pub";
+    if (!force && (fs::exists(priv) || fs::exists(pub)))
+        throw std::runtime_error(priv.string() + " or " + pub.string() + " exists (use --force to replace)");
+    auto pair = engine::Ed25519::Generate();
+    if (!prefix.parent_path().empty()) fs::create_directories(prefix.parent_path());
+    fs::remove(priv);
+    // Created with owner-only permissions from the start, so the key is never readable by others.
+    int fd = ::open(priv.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot create " + priv.string());
+    bool ok = ::write(fd, pair.privatePem.data(), pair.privatePem.size()) == static_cast<ssize_t>(pair.privatePem.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) throw std::runtime_error("cannot write " + priv.string());
+    WriteAll(pub, pair.publicPem);
+}
+
+namespace {
+
+struct Args {
+    std::map<std::string, std::string> values;
+    std::vector<std::string> flags;
+    bool Has(const std::string& f) const { return std::find(flags.begin(), flags.end(), f) != flags.end(); }
+    std::string Get(const std::string& k, const std::string& def = "") const {
+        auto it = values.find(k);
+        return it == values.end() ? def : it->second;
+    }
+};
+
+Args ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& withValue) {
+    Args a;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& s = args[i];
+        if (std::find(withValue.begin(), withValue.end(), s) != withValue.end()) {
+            if (i + 1 >= args.size()) throw std::invalid_argument(s + " needs a value");
+            a.values[s] = args[++i];
+        } else if (s.starts_with("--")) {
+            a.flags.push_back(s);
+        } else {
+            throw std::invalid_argument("unexpected argument " + s);
+        }
+    }
+    return a;
+}
+
+}  // namespace
+
+int PackCommand(const std::vector<std::string>& args) {
+    const char* usage =
+        "usage: vantage pack --input DIR --output DIR --key PRIVATE.key [--previous DIR] [--set 0.0.3]\n"
+        "                    [--stamp N] [--no-encryption]\n"
+        "Writes DIR/<set>/manifest.json, asset-version.json (versions, SHA-256 digests, Ed25519\n"
+        "signature) and the scripts of INPUT/Lua as the encrypted archive assets/Lua.zip. Versions\n"
+        "rise only for assets that changed since the previous set (default: the output folder).\n"
+        "The archive password is the build's, or VANTAGE_ZIPPWD from the environment.\n";
+    try {
+        Args a = ParseArgs(args, {"--input", "--output", "--key", "--previous", "--set", "--stamp"});
+        if (a.Has("--help")) {
+            std::cout << usage;
+            return 0;
+        }
+        PackOptions o;
+        o.input = a.Get("--input");
+        o.output = a.Get("--output");
+        o.privateKey = a.Get("--key");
+        if (o.input.empty() || o.output.empty() || o.privateKey.empty()) throw std::invalid_argument("missing options");
+        o.previous = a.Get("--previous", o.output.string());
+        o.set = a.Get("--set", o.set);
+        if (!a.Get("--stamp").empty()) o.stamp = std::stoll(a.Get("--stamp"));
+        if (a.Has("--no-encryption")) o.encryption = engine::ZipEncryption::None;
+        PackResult r = PackAssets(o);
+        std::cout << "packed " << r.assets << " assets (" << r.changed << " changed), asset_last_update " << r.stamp
+                  << " -> " << (o.output / o.set).string() << "\n";
+        return 0;
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "vantage pack: " << e.what() << "\n" << usage;
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "vantage pack: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int KeygenCommand(const std::vector<std::string>& args) {
+    const char* usage =
+        "usage: vantage keygen --out PREFIX [--force]\n"
+        "Writes PREFIX.key (Ed25519 private key, readable only by its owner) and PREFIX.pub.\n";
+    try {
+        Args a = ParseArgs(args, {"--out"});
+        if (a.Has("--help")) {
+            std::cout << usage;
+            return 0;
+        }
+        if (a.Get("--out").empty()) throw std::invalid_argument("missing --out");
+        GenerateKeyPair(a.Get("--out"), a.Has("--force"));
+        std::cout << "wrote " << a.Get("--out") << ".key (private, mode 0600) and " << a.Get("--out") << ".pub\n";
+        return 0;
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "vantage keygen: " << e.what() << "\n" << usage;
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "vantage keygen: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace vantage::tooling

@@ -1,0 +1,41 @@
+#pragma once
+// `vantage pack` and `vantage keygen`: build a server folder for the hot update from a folder
+// of assets, and make the Ed25519 key pair that signs its asset list.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/io/Zip.h"
+
+namespace vantage::tooling {
+
+struct PackOptions {
+    std::filesystem::path input;     // assets; the folder "Lua" inside becomes assets/Lua.zip
+    std::filesystem::path output;    // the server folder; the set goes to <output>/<set>/
+    std::filesystem::path previous;  // an earlier server folder (may equal output); empty = none
+    std::filesystem::path privateKey;
+    std::string password;            // archive password; empty = the build's
+    std::string set = "0.0.3";
+    std::optional<int64_t> stamp;    // asset_last_update; default: previous + 1 when anything changed
+    engine::ZipEncryption encryption = engine::ZipEncryption::Aes256;
+};
+
+struct PackResult {
+    int64_t stamp = 0;
+    int assets = 0;
+    int changed = 0;
+};
+
+// Throws std::runtime_error with a clear message on bad input.
+PackResult PackAssets(const PackOptions& options);
+
+// Writes <prefix>.key (the private key, mode 0600, never printed) and <prefix>.pub. Refuses to
+// replace existing files unless `force`.
+void GenerateKeyPair(const std::filesystem::path& prefix, bool force);
+
+int PackCommand(const std::vector<std::string>& args);
+int KeygenCommand(const std::vector<std::string>& args);
+
+}  // namespace vantage::tooling

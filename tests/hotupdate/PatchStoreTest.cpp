@@ -1,0 +1,137 @@
+// The journalled batch save: a kill at any step leaves the old set or the new one once the next
+// launch has recovered, and a full disk loses nothing.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "assets/PatchStore.h"
+#include "hotupdate/HotUpdateFixture.h"
+
+namespace {
+
+using Framework::PatchStore;
+using vtest::Snapshot;
+using vtest::WriteText;
+namespace fs = std::filesystem;
+
+class PatchStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = vtest::MakeTempDir("patchstore");
+        WriteText(dir / "a.json", "old a");
+        WriteText(dir / "assets/Lua/start.txt", "old start");
+        WriteText(dir / "assets/Lua/gone.txt", "only in the old archive");
+        WriteText(dir / "asset-version.json", "old list");
+        oldSet = Snapshot(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void SaveNewSet() {
+        PatchStore store(dir);
+        store.Begin();
+        store.StageFile("a.json", "new a");
+        store.StageFile("Configs/b.json", "new b");
+        auto lua = store.StageFolder("assets/Lua");
+        WriteText(lua / "start.txt", "new start");
+        store.Commit("new list");
+    }
+    std::map<std::string, std::string> NewSet() {
+        return {{"a.json", "new a"},
+                {"Configs/b.json", "new b"},
+                {"assets/Lua/start.txt", "new start"},
+                {"asset-version.json", "new list"}};
+    }
+
+    fs::path dir;
+    std::map<std::string, std::string> oldSet;
+};
+
+TEST_F(PatchStoreTest, CommitSwitchesTheWholeBatchIn) {
+    SaveNewSet();
+    EXPECT_EQ(Snapshot(dir), NewSet());
+    EXPECT_EQ(PatchStore(dir).Recover(), PatchStore::Recovery::Nothing);
+}
+
+// Kills a child process at the n-th occurrence of a step; then recovers as the next launch.
+TEST_F(PatchStoreTest, AKillAtAnyStepLeavesTheOldOrTheNewSet) {
+    struct Point {
+        std::string step;
+        int occurrence;
+        bool expectNew;
+    };
+    std::vector<Point> points = {{"staged", 1, false}, {"journal", 1, true}, {"entry", 1, true},
+                                 {"entry", 2, true},   {"entry", 3, true},   {"list", 1, true},
+                                 {"done", 1, true}};
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.step + " #" + std::to_string(point.occurrence));
+        fs::remove_all(dir);
+        for (auto& [path, text] : oldSet) WriteText(dir / path, text);
+        fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int seen = 0;
+            PatchStore::SetStepHook([&](const std::string& step) {
+                if (step == point.step && ++seen == point.occurrence) _exit(9);  // no cleanup at all
+            });
+            SaveNewSet();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 9);
+        PatchStore(dir).Recover();
+        EXPECT_EQ(Snapshot(dir), point.expectNew ? NewSet() : oldSet);
+        EXPECT_FALSE(fs::exists(dir / ".staging"));
+        EXPECT_FALSE(fs::exists(dir / ".journal.json"));
+    }
+}
+
+TEST_F(PatchStoreTest, AFullDiskLosesNothing) {
+    // A file-size limit makes writes beyond it fail as a full disk would.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool threw = false;
+    try {
+        PatchStore store(dir);
+        store.Begin();
+        store.StageFile("a.json", std::string(100000, 'x'));
+        store.Commit("new list");
+    } catch (const std::runtime_error&) {
+        threw = true;
+        PatchStore(dir).Recover();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(Snapshot(dir), oldSet);
+}
+
+// The same through the update service: its save refuses the batch and keeps the patch list.
+class FullDiskSave : public vtest::HotUpdateTest {};
+
+TEST_F(FullDiskSave, SavePatchAssetsGivesUpAndKeepsThePatchLayer) {
+    WriteText(Patch() / "Configs/a.json", "old");
+    WriteText(Patch() / "asset-version.json", R"([{"path":"Configs/a.json","version":1}])");
+    auto before = Snapshot(Patch());
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    Framework::AssetItemConfig big{"Configs/a.json", 2, ""};
+    bool saved = Assets().SavePatchAssets({{big, Framework::ByteArray(100000, 'x')}});
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Assets().updateStatus().reason, Framework::UpdateGiveUpReason::SaveFailed);
+    EXPECT_EQ(Snapshot(Patch()), before);
+    EXPECT_TRUE(events.empty());
+}
+
+}  // namespace
