@@ -25,7 +25,7 @@ void Sequence::Insert(Item item) {
                                [](double start, const Item& i) { return start < i.start; });
     double end = item.start + item.length;
     items_.insert(at, std::move(item));
-    if (end > duration_) duration_ = static_cast<float>(end);
+    if (end > duration_) SetDuration(static_cast<float>(end));
 }
 
 Sequence& Sequence::Append(std::shared_ptr<Tween> tween) {
@@ -45,7 +45,7 @@ Sequence& Sequence::Append(std::shared_ptr<Tween> tween) {
 Sequence& Sequence::AppendInterval(float seconds) {
     CheckTime(seconds, "Sequence::AppendInterval");
     FailIfStarted("adding to a sequence");
-    duration_ += seconds;
+    SetDuration(duration_ + seconds);
     return *this;
 }
 

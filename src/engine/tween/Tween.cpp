@@ -10,10 +10,11 @@
 
 namespace engine {
 
-Tween::Tween(float duration, Ease defaultEase) : duration_(duration), ease_(defaultEase) {
+Tween::Tween(float duration, Ease defaultEase) : ease_(defaultEase) {
     if (!std::isfinite(duration) || duration < 0)
         throw std::invalid_argument("tween duration must be a finite number of seconds >= 0, got " +
                                     std::to_string(duration));
+    SetDuration(duration);
 }
 
 Tween::~Tween() = default;
@@ -96,7 +97,7 @@ void Tween::Advance(float dt) {
 
 void Tween::RenderPass(int64_t pass, double local) {
     bool forward = loopType_ == LoopType::Restart || pass % 2 == 0;
-    float t = duration_ > 0 ? Mathf::Clamp01(static_cast<float>(local / duration_)) : 1.0f;
+    float t = duration_ > 0 ? Mathf::Clamp01(static_cast<float>(local * invDuration_)) : 1.0f;
     if (!forward) t = 1.0f - t;
     local = std::clamp(local, 0.0, static_cast<double>(duration_));
     passTime_ = forward ? local : duration_ - local;
@@ -123,6 +124,7 @@ bool Tween::GotoElapsed(double e) {
         }
         Startup();
     }
+    if (!(e > 0)) e = 0;  // also NaN
     double total = TotalDuration();
     bool reachedEnd = false;
     int64_t pass;
@@ -132,15 +134,27 @@ bool Tween::GotoElapsed(double e) {
         pass = (loops_ <= 1 ? 1 : loops_) - 1;
         local = duration_;
         reachedEnd = true;
+    } else if (loops_ == 0 || loops_ == 1) {
+        pass = 0;  // the common case: one pass, no division
+        local = e;
     } else if (duration_ <= 0) {
         // An endless loop of nothing: hold the end of the first pass.
         pass = 0;
         local = 0;
     } else {
-        pass = static_cast<int64_t>(std::floor(e / duration_));
+        // e >= 0, so truncation is the floor.
+        pass = static_cast<int64_t>(e * invDuration_);
         local = e - static_cast<double>(pass) * duration_;
+        if (local >= duration_) {  // the reciprocal rounded down across a pass boundary
+            ++pass;
+            local -= duration_;
+        }
+        if (local < 0) {
+            --pass;
+            local += duration_;
+        }
     }
-    elapsed_ = e < 0 ? 0 : e;
+    elapsed_ = e;
 
     if (pass != pass_) {
         // Finish the pass we were in, so that whatever lies between here and its end (waypoints,

@@ -119,27 +119,35 @@ private:
     enum class State : uint8_t { Active, Complete, Killed };
 
     double TotalDuration() const;
+    void SetDuration(float d) {
+        duration_ = d;
+        invDuration_ = d > 0 ? 1.0 / d : 0.0;
+    }
     void RenderPass(int64_t pass, double local);
     // Ends the tween quietly because its target is gone.
     void EndForLostTarget() { state_ = State::Killed; }
 
-    float duration_;
+    // Read every frame: kept together at the front.
     double elapsed_ = 0;
-    int loops_ = 1;
-    LoopType loopType_ = LoopType::Restart;
-    float timeScale_ = 1;
-    TweenClock clock_ = TweenClock::Scaled;
-    Ease ease_;
-    std::optional<AnimationCurve> curve_;
-    float curveStart_ = 0, curveSpan_ = 0;
-    Ref<Object> target_;
-    std::function<void()> onStart_, onUpdate_, onComplete_;
+    double invDuration_ = 0;  // 1 / duration (0 for none): a multiply per frame, not a divide
     int64_t pass_ = -1;
     double passTime_ = 0;
+    float duration_ = 0;
+    float timeScale_ = 1;
+    int loops_ = 1;
+    Ease ease_;
     State state_ = State::Active;
+    TweenClock clock_ = TweenClock::Scaled;
+    LoopType loopType_ = LoopType::Restart;
     bool started_ = false;
     bool completeFired_ = false;
     bool inSequence_ = false;
+    Ref<Object> target_;
+    std::function<void()> onUpdate_;
+    // Rarely read.
+    std::function<void()> onStart_, onComplete_;
+    std::optional<AnimationCurve> curve_;
+    float curveStart_ = 0, curveSpan_ = 0;
 };
 
 // The settings again, returning the kind of tween they were called on, so that chains like

@@ -56,6 +56,7 @@ void TweenManager::AddTween(std::shared_ptr<Tween> tween) {
 
 void TweenManager::Update(float scaledDt, float unscaledDt) {
     if (updating_) return;  // a callback that updates again would play its frame twice
+    size_t finished = 0;
     {
         updating_ = true;
         DepthGuard guard(depth_);
@@ -63,9 +64,13 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
         size_t count = tweens_.size();
         for (size_t i = 0; i < count; ++i) {
             Tween* t = tweens_[i].get();
-            if (!t->IsActive() || t->IsInSequence()) continue;
+            if (!t->IsActive() || t->IsInSequence()) {
+                ++finished;
+                continue;
+            }
             if (t->targetDestroyed()) {
                 t->EndForLostTarget();
+                ++finished;
                 continue;
             }
             try {
@@ -76,10 +81,12 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
                 t->EndForLostTarget();
                 Log::Exception(std::current_exception());
             }
+            if (!t->IsActive()) ++finished;
         }
         updating_ = false;
     }
-    Compact();
+    // Counted on the way, so that a frame where nothing finished does not walk the list again.
+    if (finished > 0) Compact();
 }
 
 void TweenManager::Compact() {
