@@ -372,11 +372,10 @@ struct Stack<std::function<R(A...)>> {
     static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TFUNCTION; }
     static int Push(lua_State* L, const F& fn);  // defined in Binder.h (needs the invoker)
     static std::string Name(const Registry& reg) {
+        std::vector<std::string> params = {Stack<std::remove_cvref_t<A>>::Name(reg)...};
         std::string s = "fun(";
-        int i = 0;
-        ((s += (i ? ", " : "") + std::string("a") + std::to_string(++i) + ": " +
-               Stack<std::remove_cvref_t<A>>::Name(reg)),
-         ...);
+        for (size_t i = 0; i < params.size(); ++i)
+            s += (i ? ", a" : "a") + std::to_string(i + 1) + ": " + params[i];
         s += ")";
         if constexpr (!std::is_void_v<R>) s += ": " + Stack<std::remove_cvref_t<R>>::Name(reg);
         return s;
