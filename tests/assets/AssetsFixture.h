@@ -1,0 +1,83 @@
+#pragma once
+// A fresh engine and a fresh process's addressable cache, optionally on a scratch content
+// folder, with every log line of the test.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "assets/AddressableUtils.h"
+#include "assets/GlobalRes.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Addressables.h"
+#include "engine/resources/Resources.h"
+#include "support/EngineFixture.h"
+
+namespace vtest {
+
+class AssetsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Fresh();
+        hook_ = engine::Log::AddMainThreadHook([this](const std::string& msg, const std::string&, engine::LogType type) {
+            lines.push_back(msg);
+            if (type == engine::LogType::Error || type == engine::LogType::Exception) errors.push_back(msg);
+        });
+    }
+    void TearDown() override {
+        engine::Log::RemoveHook(hook_);
+        Fresh();
+        if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
+        EngineTest::TearDown();
+    }
+    static void Fresh() {
+        AddressableUtils::ResetForNewProcess();
+        GlobalRes::ResetForNewProcess();
+        engine::Addressables::Shutdown();
+        engine::Resources::UnloadUnusedAssets();
+    }
+
+    const std::filesystem::path& Scratch() {
+        if (scratch_.empty()) scratch_ = MakeTempDir("vantage-assets");
+        return scratch_;
+    }
+    void Write(const std::string& rel, const std::string& content) {
+        auto file = Scratch() / rel;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << content;
+    }
+    // Copies a file of the packaged content into the scratch folder.
+    void Copy(const std::string& fromContent, const std::string& rel) {
+        auto file = Scratch() / rel;
+        std::filesystem::create_directories(file.parent_path());
+        std::filesystem::copy_file(std::filesystem::path(VANTAGE_CONTENT_DIR) / fromContent, file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    void UseScratch() { engine::Addressables::Initialize(Scratch()); }
+
+    // Runs frames until the task is done (at most `limit`).
+    template <class T>
+    void Until(const engine::Task<T>& task, int limit = 100) {
+        for (int i = 0; i < limit && !task.IsCompleted(); ++i) Frames(1);
+    }
+    size_t Count(const std::string& line) const {
+        size_t n = 0;
+        for (auto& l : lines) n += l == line;
+        return n;
+    }
+    bool Has(const std::string& line) const { return Count(line) > 0; }
+    // Index of the first line equal to `line`, or -1.
+    int IndexOf(const std::string& line) const {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] == line) return static_cast<int>(i);
+        return -1;
+    }
+
+    std::vector<std::string> lines, errors;
+
+private:
+    int hook_ = 0;
+    std::filesystem::path scratch_;
+};
+
+}  // namespace vtest
