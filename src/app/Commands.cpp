@@ -2,12 +2,18 @@
 
 #include <iostream>
 
+#include "assets/tooling/PackTool.h"
+#include "net/tooling/ServeCommand.h"
+
 namespace app {
 
 // One line per subcommand.
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"run", "play the game headless from the launcher scene", RunCommand},
+        {"pack", "pack an asset set for the server (signed list, encrypted scripts)", vantage::tooling::PackCommand},
+        {"keygen", "make the Ed25519 key pair that signs asset lists", vantage::tooling::KeygenCommand},
+        {"serve", "serve a folder over HTTP on loopback, with fault injection", vantage::tooling::ServeCommand},
     };
     return commands;
 }

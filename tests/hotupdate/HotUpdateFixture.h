@@ -77,12 +77,15 @@ protected:
     engine::EngineSettings Settings() override {
         auto s = EngineTest::Settings();
         s.contentRoot = content;
-        s.options["asset-url"] = "http://127.0.0.1:" + std::to_string(http->port()) + "/";
+        s.options["asset-url"] = "http://127.0.0.1:" + std::to_string(ServerPort()) + "/";
         s.options["asset-public-key"] = (work / "keys" / "asset.pub").string();
         s.options["asset-timeout"] = "0.5";
         s.options["zip-password"] = kPassword;
         return s;
     }
+
+    // The asset server the engine is pointed at; the in-process static server by default.
+    virtual int ServerPort() { return http->port(); }
 
     vantage::tooling::PackResult Pack(int64_t stamp, const std::string& password = kPassword) {
         vantage::tooling::PackOptions o;
