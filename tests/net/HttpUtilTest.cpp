@@ -1,0 +1,113 @@
+// HttpUtil's callback order, log lines and result record, against the static server on loopback.
+#include <fstream>
+
+#include "engine/core/GameObject.h"
+#include "net/HttpMgr.h"
+#include "net/HttpUtil.h"
+#include "net/WebRequestResult.h"
+#include "net/tooling/StaticServer.h"
+#include "support/EngineFixture.h"
+#include "web/WebTestSupport.h"
+
+namespace {
+
+using namespace Util::Web;
+
+// Records every callback in order.
+struct Recorder : IWebRequestCallback {
+    std::vector<std::string> calls;
+    void OnSuccess(const std::string& t) override { calls.push_back("text:" + t); }
+    void OnSuccess(const ByteArray& b) override { calls.push_back("bytes:" + std::string(b.begin(), b.end())); }
+    void OnFail(int code, const std::string&) override { calls.push_back("fail:" + std::to_string(code)); }
+    void OnProgress(float p) override {
+        EXPECT_GE(p, 0.0f);
+        EXPECT_LE(p, 1.0f);
+        calls.push_back(p == 1.0f ? "progress:1" : "progress");
+    }
+    bool done() const { return !calls.empty() && calls.back().rfind("progress", 0) != 0; }
+};
+
+class HttpUtilTest : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        root = vtest::MakeTempDir("http-root");
+        std::ofstream(root / "a.txt") << "abc";
+        server = std::make_unique<vantage::tooling::StaticServer>(root);
+        server->Start();
+    }
+    void TearDown() override {
+        engine::WebRequest::DropIdleConnections();
+        server.reset();
+        std::filesystem::remove_all(root);
+        EngineTest::TearDown();
+    }
+    std::string Url(const std::string& p) { return server->BaseUrl() + p; }
+    std::filesystem::path root;
+    std::unique_ptr<vantage::tooling::StaticServer> server;
+};
+
+TEST(HttpUtilBuildUrl, AppendsPairsInOrderWithoutEscaping) {
+    EXPECT_EQ(HttpUtil::BuildUrl("http://h/x?", Dictionary{{"a", "1"}, {"b", "2"}}), "http://h/x?a=1&b=2");
+    EXPECT_EQ(HttpUtil::BuildUrl("http://h/x", Dictionary{}), "http://h/x");
+    EXPECT_EQ(HttpUtil::BuildUrl("http://h/x", std::nullopt), "http://h/x");
+}
+
+TEST_F(HttpUtilTest, GetReportsProgressThenOneThenSuccessAndLogs) {
+    vtest::LogRecorder log;
+    auto rec = std::make_shared<Recorder>();
+    HttpUtil::Get(Url("a.txt"), rec, std::nullopt, 30);
+    ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return rec->done(); }));
+    ASSERT_GE(rec->calls.size(), 2u);
+    EXPECT_EQ(rec->calls[rec->calls.size() - 2], "progress:1");
+    EXPECT_EQ(rec->calls.back(), "text:abc");
+    EXPECT_EQ(std::count(rec->calls.begin(), rec->calls.end(), "progress:1"), 1);
+    EXPECT_TRUE(log.Has("HttpUtil =>  Get Start Request url:" + Url("a.txt"), engine::LogType::Log));
+    EXPECT_TRUE(log.Has("HttpUtil => Get Request success, url=" + Url("a.txt"), engine::LogType::Log));
+}
+
+TEST_F(HttpUtilTest, NotFoundFailsWith404AndTheRecordSaysSo) {
+    vtest::LogRecorder log;
+    std::vector<int> codes;
+    auto result = std::make_shared<WebRequestResult>(
+        WebRequestResult::StringAction([](const std::string&) { ADD_FAILURE() << "success on a 404"; }),
+        WebRequestResult::FailAction([&](int c, const std::string&) { codes.push_back(c); }));
+    HttpUtil::Get(Url("missing"), result, std::nullopt, 30);
+    ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return result->done(); }));
+    EXPECT_EQ(codes, std::vector<int>{404});
+    EXPECT_FALSE(result->success());
+    EXPECT_EQ(result->content(), "");
+    EXPECT_EQ(result->httpCode(), 404);
+    EXPECT_EQ(result->ToString(), "{Done=True, Success=False, Content=, HttpCode=404, ErrMsg=HTTP/1.1 404 Not Found}");
+    EXPECT_TRUE(log.Has("HttpUtil => Get Request fail, url=" + Url("missing") + ", error=HTTP/1.1 404 Not Found",
+                        engine::LogType::Warning));
+}
+
+TEST_F(HttpUtilTest, GetZipDeliversBytesAndTextToBothDelegates) {
+    std::string text, bytes;
+    auto result = std::make_shared<WebRequestResult>(
+        WebRequestResult::ByteAction([&](const ByteArray& b) { bytes.assign(b.begin(), b.end()); }),
+        WebRequestResult::FailAction([](int, const std::string&) {}), WebRequestResult::ProgressAction([](float) {}));
+    HttpUtil::GetZip(Url("a.txt"), result, 30);
+    ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return result->done(); }));
+    EXPECT_EQ(bytes, "abc");
+    EXPECT_EQ(result->content(), "abc");
+    EXPECT_EQ(result->httpCode(), 200);
+}
+
+TEST_F(HttpUtilTest, AbsentCallbackIsLegalAndAStoppedHostCallsNothing) {
+    HttpUtil::Get(Url("a.txt"), nullptr, std::nullopt, 30);
+    ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return engine::WebRequest::LiveTransferCount() == 0; }));
+    server->AddFault({vantage::tooling::FaultKind::Stall, "/a.txt", 0, 5, -1});
+    auto rec = std::make_shared<Recorder>();
+    HttpUtil::Get(Url("a.txt"), rec, std::nullopt, 30);
+    Frames(2);
+    EXPECT_EQ(engine::WebRequest::LiveTransferCount(), 1);
+    engine::Object::Destroy(HttpMgr::INSTANCE->gameObject());
+    Frames(2);
+    EXPECT_EQ(engine::WebRequest::LiveTransferCount(), 0);
+    EXPECT_FALSE(rec->done());
+    EXPECT_NE(HttpMgr::instance(), nullptr);  // made anew on the next use
+}
+
+}  // namespace
