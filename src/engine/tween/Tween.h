@@ -30,7 +30,7 @@ enum class TweenClock {
 class Sequence;
 class TweenManager;
 
-class Tween {
+class Tween : public std::enable_shared_from_this<Tween> {
 public:
     virtual ~Tween();
     Tween(const Tween&) = delete;

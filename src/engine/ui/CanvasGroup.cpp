@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/lua/Registrations.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -45,6 +46,9 @@ bool CanvasGroup::IsInteractable() const {
     return yes;
 }
 
-void RegisterUiModule() { ComponentRegistry::Instance().Register<CanvasGroup>("CanvasGroup"); }
+void RegisterUiModule() {
+    ComponentRegistry::Instance().Register<CanvasGroup>("CanvasGroup");
+    lua::AddRegistration("ui", &RegisterUiLua);
+}
 
 }  // namespace engine

@@ -34,7 +34,13 @@ private:
     float alpha_ = 1.0f;
 };
 
-// Registers the UI widget components with the component registry.
+namespace lua {
+class Registry;
+}
+
+// Registers the UI widget components with the component registry and their script classes
+// (ui_lua.cpp) with the Lua binding layer. Safe to call more than once.
 void RegisterUiModule();
+void RegisterUiLua(lua::Registry& r);
 
 }  // namespace engine
