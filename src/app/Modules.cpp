@@ -2,6 +2,7 @@
 
 #include "app/LoopProbe.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/tween/TweenModule.h"
 
 namespace app {
 
@@ -11,6 +12,7 @@ void RegisterModules() {
     done = true;
     engine::ComponentRegistry::Instance().Register<LoopProbe>("LoopProbe");
     // One line per subsystem below.
+    engine::RegisterTweenModule();
 }
 
 }  // namespace app
