@@ -3,6 +3,7 @@
 #include "app/LoopProbe.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/tween/TweenModule.h"
+#include "sdk/Demo/SdkDemoModule.h"
 
 namespace app {
 
@@ -13,6 +14,7 @@ void RegisterModules() {
     engine::ComponentRegistry::Instance().Register<LoopProbe>("LoopProbe");
     // One line per subsystem below.
     engine::RegisterTweenModule();
+    RegisterSdkDemoModule();
 }
 
 }  // namespace app

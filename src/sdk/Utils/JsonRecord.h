@@ -11,6 +11,8 @@
 // Written: one member per field, in field order, named as the field; enumerations as numbers,
 // an absent optional as null. Read: a missing or null member keeps the field's default (an
 // optional becomes absent); a member of the wrong type is an error.
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <type_traits>
 
@@ -34,6 +36,22 @@ struct JsonFieldWriter {
     }
 };
 
+template <class T, class J>
+T CheckedInteger(const J& value, const char* name) {
+    bool fits = false;
+    if (value.is_number_unsigned()) {
+        fits = value.template get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max());
+    } else if (value.is_number_integer()) {
+        auto v = value.template get<int64_t>();
+        fits = v >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+               (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(std::numeric_limits<T>::max()));
+    }
+    if (!fits)
+        throw nlohmann::json::type_error::create(
+            302, std::string("member ") + name + " must be a whole number in range, but is " + value.dump(), &value);
+    return value.template get<T>();
+}
+
 template <class J>
 struct JsonFieldReader {
     const J& j;
@@ -42,10 +60,14 @@ struct JsonFieldReader {
         auto it = j.find(name);
         bool missing = it == j.end() || it->is_null();
         if constexpr (std::is_enum_v<T>) {
-            if (!missing) field = static_cast<T>(it->template get<std::underlying_type_t<T>>());
+            if (!missing) field = static_cast<T>(CheckedInteger<std::underlying_type_t<T>>(*it, name));
         } else if constexpr (requires { field.has_value(); field.reset(); }) {
             if (missing) field.reset();
             else field = it->template get<typename T::value_type>();
+        } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+            // The library would cast 3.5 or 1e40 into the field (an out-of-range float cast is
+            // undefined); a whole number that fits is the only acceptable integer.
+            if (!missing) field = CheckedInteger<T>(*it, name);
         } else {
             if (!missing) field = it->template get<T>();
         }
