@@ -1,0 +1,12 @@
+#pragma once
+// Start-up registration of the game's analytics facade.
+namespace engine::lua {
+class Registry;
+}
+
+// Adds RegisterAnalyticsLua to the Lua registrations. Called once at player start-up;
+// calling it again does nothing new.
+void RegisterAnalyticsModule();
+
+// EventManagerUtil, EventManager and EventPlace for the scripts (analytics_lua.cpp).
+void RegisterAnalyticsLua(engine::lua::Registry& r);
