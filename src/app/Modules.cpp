@@ -4,6 +4,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/tween/TweenModule.h"
 #include "sdk/Demo/SdkDemoModule.h"
+#include "util/UtilModule.h"
 
 namespace app {
 
@@ -13,6 +14,7 @@ void RegisterModules() {
     done = true;
     engine::ComponentRegistry::Instance().Register<LoopProbe>("LoopProbe");
     // One line per subsystem below.
+    RegisterUtilModule();
     engine::RegisterTweenModule();
     RegisterSdkDemoModule();
 }

@@ -92,10 +92,16 @@ private:
     bool Holds(const TimerHandler* record, uint64_t generation) const;
     int64_t NowOn(const TimerHandler& record) const;
 
+    template <class T>
+    struct IsStdFunction : std::false_type {};
+    template <class R, class... A>
+    struct IsStdFunction<std::function<R(A...)>> : std::true_type {};
+
+    // Only function objects that can be empty (std::function, pointers) count as absent.
     template <class F>
     static bool IsEmptyCallable(const F& f) {
         if constexpr (std::is_pointer_v<F> || std::is_member_pointer_v<F>) return f == nullptr;
-        else if constexpr (requires { f == nullptr; }) return f == nullptr;
+        else if constexpr (IsStdFunction<F>::value) return !f;
         else return false;
     }
 
