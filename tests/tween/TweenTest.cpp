@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Time.h"
+#include "engine/resources/Material.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "support/EngineFixture.h"
@@ -336,6 +337,23 @@ TEST_F(TweenTest, TransformAndWidgetShortcuts) {
     EXPECT_EQ(rect->anchoredPosition(), Vector2(7, 100));
     EXPECT_EQ(group->alpha(), 1.0f);
     EXPECT_EQ(tint, Color(0.2f, 0.4f, 0.6f, 0.25f));
+}
+
+TEST_F(TweenTest, MaterialAlphaPulsesAndEndsWithTheMaterial) {
+    Material overlay("Overlay");
+    overlay.SetColor("_Color", Color(0.1f, 0.2f, 0.3f, 1));
+    auto pulse = Tweens::ColorAlpha(&overlay, 0, 0.5f);
+    pulse->SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+    Frames(1, 0.25f);
+    EXPECT_EQ(overlay.color(), Color(0.1f, 0.2f, 0.3f, 0.5f));
+    Frames(2, 0.25f);  // back up again
+    EXPECT_EQ(overlay.color(), Color(0.1f, 0.2f, 0.3f, 0.5f));
+    EXPECT_EQ(pulse->target(), &overlay);
+    Object::DestroyImmediate(&overlay);
+    Frames(1, 0.25f);
+    EXPECT_FALSE(pulse->IsActive());
+    EXPECT_EQ(overlay.GetColor("_Color").a, 0.5f);
+    EXPECT_THROW(Tweens::ColorAlpha(static_cast<Material*>(nullptr), 1, 1), std::invalid_argument);
 }
 
 TEST_F(TweenTest, RefusesSettingsThatCannotWork) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
+#include "engine/resources/Material.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine {
@@ -66,6 +67,15 @@ std::shared_ptr<ValueTween<float>> Tweens::ColorAlpha(std::function<Color()> get
                                  setter(c);
                              },
                              endAlpha, duration);
+}
+
+std::shared_ptr<ValueTween<float>> Tweens::ColorAlpha(Material* material, float endAlpha, float duration,
+                                                      const std::string& property) {
+    Material* m = Require(material, "Tweens::ColorAlpha");
+    auto tween = ColorAlpha([m, property] { return m->GetColor(property); },
+                            [m, property](Color c) { m->SetColor(property, c); }, endAlpha, duration);
+    tween->SetTarget(m);
+    return tween;
 }
 
 std::shared_ptr<ValueTween<Vector3>> Tweens::Move(Transform* target, Vector3 endPosition, float duration) {

@@ -9,6 +9,7 @@
 //       ->SetLoops(-1, LoopType::Yoyo);
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -23,6 +24,7 @@ namespace engine {
 class Transform;
 class RectTransform;
 class CanvasGroup;
+class Material;
 
 struct Tweens {
     // --- Values through a getter and a setter ------------------------------------------
@@ -41,6 +43,9 @@ struct Tweens {
     static std::shared_ptr<ValueTween<float>> ColorAlpha(std::function<Color()> getter,
                                                          std::function<void(Color)> setter, float endAlpha,
                                                          float duration);
+    // The alpha of a material's colour property; the material is the target.
+    static std::shared_ptr<ValueTween<float>> ColorAlpha(Material* material, float endAlpha, float duration,
+                                                         const std::string& property = "_Color");
 
     // --- Transforms ----------------------------------------------------------------------
     static std::shared_ptr<ValueTween<Vector3>> Move(Transform* target, Vector3 endPosition, float duration);
