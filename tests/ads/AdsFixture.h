@@ -13,6 +13,8 @@
 #include "sdk/Ad/AndroidAdMgr.h"
 #include "sdk/AntiAddiction/AntiAddictionMgr.h"
 #include "sdk/Common/NativeReceiver.h"
+#include "sdk/Event/AndroidEventMgr.h"
+#include "sdk/Event/EventMgr.h"
 #include "sdk/Integration/NativeConfig.h"
 #include "sdk/Login/AndroidLoginMgr.h"
 #include "sdk/Login/LoginMgr.h"
@@ -68,6 +70,7 @@ inline void ResetSdkState() {
     AdMgr::ON_AD_CALL_BACK_DICT.clear();
     AdMgr::INSTANCE.StopBannerAutoRefresh();
     AdMgr::AD_MGR = std::make_shared<ZavSDK::Scripts::Ad::Mgr::AndroidAdMgr>();
+    ZavSDK::Scripts::Event::Mgr::EventMgr::EVENT_MGR = std::make_shared<ZavSDK::Scripts::Event::Mgr::AndroidEventMgr>();
     ZavSDK::Scripts::Login::Mgr::LoginMgr::MGR = std::make_shared<ZavSDK::Scripts::Login::Mgr::AndroidLoginMgr>();
     ZavSDK::Scripts::Login::Mgr::AndroidLoginMgr::JC.reset();
     ZavSDK::Scripts::Login::Mgr::AndroidLoginMgr::JO = {};
