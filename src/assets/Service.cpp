@@ -4,12 +4,14 @@
 
 #include "assets/AssetService.h"
 #include "assets/LoadService.h"
+#include "assets/StorageService.h"
 
 namespace Framework {
 
 namespace {
 struct Services {
     std::unique_ptr<LoadService> loader = std::make_unique<LoadService>();
+    std::unique_ptr<StorageService> storage = std::make_unique<StorageService>();
     std::unique_ptr<AssetService> asset = std::make_unique<AssetService>();
 };
 std::unique_ptr<Services>& Holder() {
@@ -23,6 +25,7 @@ Services& Get() {
 }  // namespace
 
 LoadService& Service::LOADER() { return *Get().loader; }
+StorageService& Service::STORAGE() { return *Get().storage; }
 AssetService& Service::ASSET() { return *Get().asset; }
 void Service::Reset() { Holder().reset(); }
 

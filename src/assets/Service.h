@@ -9,6 +9,7 @@ class StorageService;
 
 struct Service {
     static LoadService& LOADER();
+    static StorageService& STORAGE();
     static AssetService& ASSET();
     // Makes the services anew (tests, and a second engine in one process): every table and
     // cached state of the previous ones is dropped.
