@@ -3,7 +3,10 @@
 #include "app/LoopProbe.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/tween/TweenModule.h"
+#include "launch/LaunchModule.h"
+#include "launch/analytics/AnalyticsModule.h"
 #include "sdk/Demo/SdkDemoModule.h"
+#include "sdk/SdkModule.h"
 #include "util/UtilModule.h"
 
 namespace app {
@@ -14,9 +17,12 @@ void RegisterModules() {
     done = true;
     engine::ComponentRegistry::Instance().Register<LoopProbe>("LoopProbe");
     // One line per subsystem below.
+    RegisterLaunchModule();
     RegisterUtilModule();
     engine::RegisterTweenModule();
     RegisterSdkDemoModule();
+    RegisterSdkModule();
+    RegisterAnalyticsModule();
 }
 
 }  // namespace app
