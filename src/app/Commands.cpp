@@ -2,15 +2,36 @@
 
 #include <iostream>
 
+#include "app/Modules.h"
 #include "assets/tooling/PackTool.h"
+#include "engine/lua/LuaApi.h"
 #include "net/tooling/ServeCommand.h"
 
 namespace app {
+
+namespace {
+// `vantage lua-api`: the Lua Language Server annotations of everything registered for the scripts.
+int LuaApiCommand(const std::vector<std::string>& args) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << "usage: vantage lua-api > vantage.lua\n\nWrites the Lua API of every class registered for the "
+                     "scripts as Lua Language Server annotations.\n";
+        return 0;
+    }
+    if (!args.empty()) {
+        std::cerr << "vantage lua-api: unexpected argument '" << args[0] << "'\n";
+        return 2;
+    }
+    RegisterModules();
+    engine::lua::WriteLuaApi(std::cout);
+    return std::cout.good() ? 0 : 1;
+}
+}  // namespace
 
 // One line per subcommand.
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"run", "play the game headless from the launcher scene", RunCommand},
+        {"lua-api", "write the Lua API as Lua Language Server annotations", LuaApiCommand},
         {"pack", "pack an asset set for the server (signed list, encrypted scripts)", vantage::tooling::PackCommand},
         {"keygen", "make the Ed25519 key pair that signs asset lists", vantage::tooling::KeygenCommand},
         {"serve", "serve a folder over HTTP on loopback, with fault injection", vantage::tooling::ServeCommand},
