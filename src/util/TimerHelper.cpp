@@ -209,7 +209,7 @@ void TimerHelper::Update() {
     // One helper drives them all, once per frame: the instance, or the first helper when no
     // instance has been made.
     TimerHelper* driver = _instance.get();
-    if (!driver && !timerList.empty()) driver = static_cast<TimerHelper*>(timerList.front());
+    if (!driver && !timerList.empty()) driver = dynamic_cast<TimerHelper*>(timerList.front());
     if (driver != this) return;
     for (size_t i = 0; i < timerList.size(); ++i) timerList[i]->AdvanceTime();
 }
