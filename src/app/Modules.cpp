@@ -1,6 +1,7 @@
 #include "app/Modules.h"
 
 #include "app/LoopProbe.h"
+#include "assets/AssetsModule.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/tween/TweenModule.h"
 #include "launch/LaunchModule.h"
@@ -23,6 +24,7 @@ void RegisterModules() {
     RegisterSdkDemoModule();
     RegisterSdkModule();
     RegisterAnalyticsModule();
+    RegisterAssetsModule();
 }
 
 }  // namespace app

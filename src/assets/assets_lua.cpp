@@ -1,0 +1,138 @@
+// The assets as the scripts see them: GlobalRes (the game's loader), Resources (built-in
+// resources by path) and the engine's asset types.
+#include <string>
+
+#include "assets/AssetsModule.h"
+#include "assets/GlobalRes.h"
+#include "engine/lua/Binder.h"
+#include "engine/resources/AudioClip.h"
+#include "engine/resources/DataAsset.h"
+#include "engine/resources/Material.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Sprite.h"
+#include "engine/resources/TextAsset.h"
+#include "engine/resources/Texture2D.h"
+
+namespace lua = engine::lua;
+using lua::Names;
+using namespace engine;
+
+namespace {
+
+void RegisterAssetTypes(lua::Registry& r) {
+    r.Class<Texture2D, Object>("Texture2D")
+        .Property("width", &Texture2D::width)
+        .Property("height", &Texture2D::height)
+        .Method("GetPixel", &Texture2D::GetPixel, Names{"x", "y"})
+        .Method("SetPixel", &Texture2D::SetPixel, Names{"x", "y", "color"});
+
+    r.Class<AudioClip, Object>("AudioClip")
+        .Property("length", &AudioClip::length)
+        .Property("channels", &AudioClip::channels)
+        .Property("frequency", &AudioClip::frequency)
+        .Property("samples", &AudioClip::samples);
+
+    r.Class<Material, Object>("Material")
+        .Property("shader", [](const Material& m) { return m.shaderName(); })
+        .Property("color", &Material::color, &Material::set_color)
+        .Property("mainTexture", &Material::mainTexture, &Material::set_mainTexture)
+        .Property("shaderKeywords", [](const Material& m) {
+            return std::vector<std::string>(m.shaderKeywords().begin(), m.shaderKeywords().end());
+        })
+        .Method("EnableKeyword", &Material::EnableKeyword, Names{"keyword"})
+        .Method("DisableKeyword", &Material::DisableKeyword, Names{"keyword"})
+        .Method("IsKeywordEnabled", &Material::IsKeywordEnabled, Names{"keyword"})
+        .Method("HasProperty", &Material::HasProperty, Names{"name"})
+        .Method("GetColor", &Material::GetColor, Names{"name"})
+        .Method("SetColor", &Material::SetColor, Names{"name", "value"})
+        .Method("GetFloat", &Material::GetFloat, Names{"name"})
+        .Method("SetFloat", &Material::SetFloat, Names{"name", "value"})
+        .Method("GetTexture", &Material::GetTexture, Names{"name"})
+        .Method("SetTexture", &Material::SetTexture, Names{"name", "value"});
+
+    r.Class<Sprite, Object>("Sprite")
+        .Property("texture", &Sprite::texture)
+        .Property("rect", &Sprite::rect)
+        .Property("pivot", &Sprite::pivot)
+        .Property("pixelsPerUnit", &Sprite::pixelsPerUnit)
+        .Property("border", &Sprite::border);
+
+    r.Class<SpriteAtlas, Object>("SpriteAtlas")
+        .Property("tag", [](const SpriteAtlas& a) { return a.tag(); })
+        .Property("spriteCount", &SpriteAtlas::spriteCount)
+        .Method("GetSprite", &SpriteAtlas::GetSprite, Names{"name"})
+        .Method("GetSprites", &SpriteAtlas::GetSprites);
+
+    r.Class<TextAsset, Object>("TextAsset")
+        .Property("text", &TextAsset::text)
+        .Property("bytes", [](const TextAsset& t) { return std::string(t.bytes().begin(), t.bytes().end()); });
+
+    r.Class<DataAsset, Object>("DataAsset")
+        .Doc("A data record; `data` is its JSON text.")
+        .Property("dataType", [](const DataAsset& d) { return d.dataType(); })
+        .Property("data", [](const DataAsset& d) { return d.data().dump(); });
+
+    r.Static("Resources")
+        .Static("Load", [](const std::string& path) { return Resources::Load(path); }, Names{"path"})
+        .Static("Load", [](const std::string& path, const std::string& type) { return Resources::Load(path, type); },
+                Names{"path", "typeName"})
+        .Static("UnloadAsset", &Resources::UnloadAsset, Names{"asset"})
+        .Static("UnloadUnusedAssets", &Resources::UnloadUnusedAssets);
+}
+
+// The cache key that GlobalRes.Load(path) gives a path, for releasing what a script loaded.
+std::string LoadedTypeOf(const std::string& path) {
+    return path.find("Textures/Cards") != std::string::npos ? "Texture2D" : "Object";
+}
+
+void RegisterGlobalRes(lua::Registry& r) {
+    r.Static("GlobalRes")
+        .StaticProperty("label_preload_gameObject", [] { return std::string(GlobalRes::label_preload_gameObject); })
+        .StaticProperty("label_preload_audio", [] { return std::string(GlobalRes::label_preload_audio); })
+        .StaticProperty("label_preload_spriteatlas", [] { return std::string(GlobalRes::label_preload_spriteatlas); })
+        .StaticProperty("label_preload_materials", [] { return std::string(GlobalRes::label_preload_materials); })
+        .StaticProperty("_loadByAddressable", [] { return GlobalRes::_loadByAddressable; })
+        .Static("Load", [](const std::string& path) { return GlobalRes::Load(path); }, Names{"path"})
+        .Static("Load", [](const std::string& path, bool byAddressable) { return GlobalRes::Load(path, byAddressable); },
+                Names{"path", "loadByAddressable"})
+        .Static("LoadGameObject", [](const std::string& path) { return GlobalRes::LoadGameObject(path); }, Names{"path"})
+        .Static("LoadGameObject",
+                [](const std::string& path, std::function<void(GameObject*)> func) {
+                    return GlobalRes::LoadGameObject(path, std::move(func));
+                },
+                Names{"path", "func"})
+        .Static("LoadTransform", &GlobalRes::LoadTransform, Names{"path"})
+        .Static("LoadTexture2D", &GlobalRes::LoadTexture2D, Names{"path"})
+        .Static("Instantiate", [](const std::string& path) { return GlobalRes::Instantiate<GameObject>(path); },
+                Names{"path"})
+        .Static("Instantiate",
+                [](const std::string& path, Transform* parent) { return GlobalRes::Instantiate<GameObject>(path, parent); },
+                Names{"path", "parent"})
+        .Static("Instantiate",
+                [](const std::string& path, Transform* parent, bool stays) {
+                    return GlobalRes::Instantiate<GameObject>(path, parent, stays);
+                },
+                Names{"path", "parent", "worldPositionStays"})
+        // The preloads run on by themselves; scripts follow them through the callbacks.
+        .Static("PreLoadHomeRes", [] { auto running = GlobalRes::PreLoadHomeRes(); })
+        .Static("HasBattlePreloaded", &GlobalRes::HasBattlePreloaded)
+        .Static("PreloadBattleRes",
+                [](std::function<void(float)> loadCall) { auto running = GlobalRes::PreloadBattleRes(std::move(loadCall)); },
+                Names{"loadCall"})
+        // Scripts name no C++ type: the key is the one GlobalRes.Load(path) made, or the type given.
+        .Static("Release",
+                [](const std::string& path, float delay) { GlobalRes::ReleaseLater(path + "_" + LoadedTypeOf(path), delay); },
+                Names{"path", "delayTime"})
+        .Static("Release",
+                [](const std::string& path, float delay, const std::string& typeName) {
+                    GlobalRes::ReleaseLater(path + "_" + typeName, delay);
+                },
+                Names{"path", "delayTime", "typeName"});
+}
+
+}  // namespace
+
+void RegisterAssetsLua(lua::Registry& r) {
+    RegisterAssetTypes(r);
+    RegisterGlobalRes(r);
+}
