@@ -1,5 +1,7 @@
 #include "sdk/Utils/FileCopyUtil.h"
 
+#include <regex.h>
+
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -22,9 +24,33 @@ const std::string FileCopyUtil::regexExclude = [] {
     return joined;
 }();
 
+namespace {
+
+// The C library's extended regular expressions: the patterns are plain ERE, and this matcher
+// keeps the heavy std::regex templates (and their compiler noise) out of the build.
+class ExcludePattern {
+public:
+    ExcludePattern() { ok_ = ::regcomp(&re_, FileCopyUtil::regexExclude.c_str(), REG_EXTENDED | REG_NOSUB) == 0; }
+    ~ExcludePattern() {
+        if (ok_) ::regfree(&re_);
+    }
+    ExcludePattern(const ExcludePattern&) = delete;
+    ExcludePattern& operator=(const ExcludePattern&) = delete;
+    bool Matches(const std::string& name) const {
+        // A name with a NUL byte cannot be a file name; nothing of it is matched past the NUL.
+        return ok_ && ::regexec(&re_, name.c_str(), 0, nullptr, 0) == 0;
+    }
+
+private:
+    regex_t re_{};
+    bool ok_ = false;
+};
+
+}  // namespace
+
 bool FileCopyUtil::IsExcluded(const std::string& fileName) {
-    static const std::regex pattern(regexExclude);
-    return std::regex_search(fileName, pattern);
+    static const ExcludePattern pattern;
+    return pattern.Matches(fileName);
 }
 
 bool FileCopyUtil::Copy() const {

@@ -1,7 +1,6 @@
 #pragma once
 // One copy job of the SDK's build integration files: a single file into a folder, or a whole
 // folder tree, leaving out editor and document files (.meta, .mdown, .pdf, .DS_Store).
-#include <regex>
 #include <string>
 #include <vector>
 
