@@ -101,6 +101,7 @@ TEST(AnimationCurve, ContentErrorsNameTheProblem) {
         {R"([{"time": 0, "value": 1, "intangent": 2}])", "intangent"},
         {R"([{"time": 0, "value": 1}, {"time": 0, "value": 2}])", "two curve keys"},
         {R"({"key": []})", "unknown curve field"},
+        {R"([{"time": 1e300, "value": 1}])", "out of range"},
     };
     for (const auto& c : cases) {
         auto ctx = Context();

@@ -81,7 +81,11 @@ float ReadNumber(const Json& key, const char* name, bool required, float fallbac
         if (required) ctx.Fail(std::string("a curve key needs \"") + name + "\", got " + key.dump());
         return fallback;
     }
-    if (it->is_number()) return it->get<float>();
+    if (it->is_number()) {
+        double v = it->get<double>();
+        if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) return static_cast<float>(v);
+        ctx.Fail(std::string("curve key \"") + name + "\" is out of range: " + it->dump());
+    }
     if (allowInfinite && it->is_string()) {
         const std::string& text = it->get_ref<const std::string&>();
         if (text == "Infinity") return std::numeric_limits<float>::infinity();

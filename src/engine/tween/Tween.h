@@ -61,7 +61,7 @@ public:
     // --- Control ------------------------------------------------------------------------
     // Ends the tween. With `complete` it first jumps to its end value (an endless loop to the end
     // of its current pass) and calls OnUpdate and OnComplete; without, it stops where it is and
-    // calls nothing. A tween that is part of a sequence is killed through the sequence.
+    // calls nothing. A tween inside a sequence only stops (the sequence owns its timeline).
     void Kill(bool complete = false);
     void Complete() { Kill(true); }
 
