@@ -35,8 +35,11 @@ void to_json(nlohmann::ordered_json& j, const EventValue& v) { j = v.ToJson(); }
 void to_json(nlohmann::json& j, const EventValue& v) { Write(j, v); }
 
 void to_json(nlohmann::ordered_json& j, const EventParamMap& map) {
-    j = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : map) j[key] = value.ToJson();
+    // Built aside and moved in at the end: the library does not free a half-built value when
+    // a converter throws out of its constructor.
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : map) out[key] = value.ToJson();
+    j = std::move(out);
 }
 
 EventParamMap::EventParamMap(std::initializer_list<Entry> entries) {
