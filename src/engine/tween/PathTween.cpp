@@ -52,16 +52,20 @@ void PathTween::OnPassBegin(int64_t, bool restart) {
 
 void PathTween::Render(float, float eased, bool forward) {
     float perc = Mathf::Clamp01(eased);
-    Vector3 position = path_->PointAt(perc);
+    Vector3 position, direction;
+    if (orientation_ == PathOrientation::ToPath)
+        path_->Sample(perc, position, direction);
+    else
+        position = path_->PointAt(perc);
     if (local_)
         transform_->set_localPosition(position);
     else
         transform_->set_position(position);
-    if (orientation_ != PathOrientation::None) Orient(transform_, position, perc, forward);
+    if (orientation_ != PathOrientation::None) Orient(transform_, position, direction, perc, forward);
     CrossWaypoints(perc);
 }
 
-void PathTween::Orient(Transform* tr, Vector3 position, float perc, bool forward) {
+void PathTween::Orient(Transform* tr, Vector3 position, Vector3 pathDirection, float perc, bool forward) {
     Vector3 direction;
     if (orientation_ == PathOrientation::LookAt) {
         Transform* other = lookAt_.get();
@@ -72,9 +76,9 @@ void PathTween::Orient(Transform* tr, Vector3 position, float perc, bool forward
         if (lookAhead_ > 0) {
             direction = path_->PointAt(perc + sign * lookAhead_) - position;
             // At the end of the path there is nothing ahead: keep the direction of travel.
-            if (direction.sqrMagnitude() < 1e-10f) direction = path_->DirectionAt(perc) * sign;
+            if (direction.sqrMagnitude() < 1e-10f) direction = pathDirection * sign;
         } else {
-            direction = path_->DirectionAt(perc) * sign;
+            direction = pathDirection * sign;
         }
         if (local_ && tr->parent()) direction = tr->parent()->TransformDirection(direction);
     }

@@ -55,7 +55,7 @@ protected:
     void OnPassBegin(int64_t pass, bool restart) override;
 
 private:
-    void Orient(Transform* tr, Vector3 position, float perc, bool forward);
+    void Orient(Transform* tr, Vector3 position, Vector3 pathDirection, float perc, bool forward);
     void CrossWaypoints(float perc);
 
     std::shared_ptr<const TweenPath> path_;

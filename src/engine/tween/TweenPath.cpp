@@ -116,17 +116,34 @@ Vector3 TweenPath::PointAt(float perc) const {
     return Evaluate(segment, u);
 }
 
-Vector3 TweenPath::DirectionAt(float perc) const {
-    if (segmentCount() <= 0) return Vector3::zero();
-    int segment;
-    float u;
-    Locate(perc, segment, u);
+Vector3 TweenPath::Direction(int segment, float u) const {
     Vector3 d = Derivative(segment, u);
     if (d.sqrMagnitude() < 1e-12f) {
         // A cusp or a repeated waypoint: fall back to the chord of the segment.
         d = Evaluate(segment, 1) - Evaluate(segment, 0);
     }
     return d.normalized();
+}
+
+Vector3 TweenPath::DirectionAt(float perc) const {
+    if (segmentCount() <= 0) return Vector3::zero();
+    int segment;
+    float u;
+    Locate(perc, segment, u);
+    return Direction(segment, u);
+}
+
+void TweenPath::Sample(float perc, Vector3& point, Vector3& direction) const {
+    if (segmentCount() <= 0) {
+        point = waypoints_.front();
+        direction = Vector3::zero();
+        return;
+    }
+    int segment;
+    float u;
+    Locate(perc, segment, u);
+    point = Evaluate(segment, u);
+    direction = Direction(segment, u);
 }
 
 Vector3 TweenPath::Evaluate(int segment, float u) const {

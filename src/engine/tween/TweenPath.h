@@ -40,6 +40,8 @@ public:
     Vector3 PointAt(float perc) const;
     // The direction of travel there (unit length; zero for a path of one point).
     Vector3 DirectionAt(float perc) const;
+    // Both at once, finding the place on the path only once.
+    void Sample(float perc, Vector3& point, Vector3& direction) const;
 
     // Colour in which editor tools would draw the path; kept as set, nothing is drawn.
     Color drawColor = Color::red();
@@ -49,6 +51,7 @@ private:
     void Locate(float perc, int& segment, float& u) const;
     Vector3 Evaluate(int segment, float u) const;
     Vector3 Derivative(int segment, float u) const;
+    Vector3 Direction(int segment, float u) const;
     int segmentCount() const { return static_cast<int>(waypoints_.size()) - 1; }
 
     PathType type_;
