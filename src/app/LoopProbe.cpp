@@ -4,8 +4,24 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "launch/analytics/EventManager.h"
+#include "sdk/Common/NativeMgr.h"
 
 namespace app {
+
+void LoopProbe::Awake() {
+    if (!startSdk) return;
+    ZavSDK::Scripts::Common::NativeMgr::Init();
+    logHook_ = engine::Log::AddMainThreadHook(
+        [](const std::string& condition, const std::string& stackTrace, engine::LogType type) {
+            if (type == engine::LogType::Error || type == engine::LogType::Exception)
+                EventManager::INSTANCE.LogError(condition, stackTrace);
+        });
+}
+
+void LoopProbe::OnDestroy() {
+    if (logHook_) engine::Log::RemoveHook(logHook_);
+}
 
 void LoopProbe::Start() {
     engine::Log::Info("LoopProbe: scene '" + engine::SceneManager::GetActiveScene()->name() + "' is running");

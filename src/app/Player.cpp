@@ -91,7 +91,14 @@ int RunCommand(const std::vector<std::string>& args) {
         return Fail("cannot open the log file '" + opts->Get("log") + "'");
 
     engine::Engine engine(settings);
-    RegisterModules();
+    try {
+        RegisterModules();
+    } catch (const engine::ContentError& e) {
+        engine::Log::Error(std::string("cannot start: ") + e.what());
+        engine::Log::SetFile("");
+        std::cerr << "vantage run: cannot start: " << e.what() << "\n";
+        return 1;
+    }
     try {
         engine::SceneManager::LoadScene(scene);
     } catch (const engine::ContentError& e) {

@@ -1,8 +1,5 @@
 #include "assets/AssetsModule.h"
 
-#include <iostream>
-
-#include "engine/core/Application.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -14,13 +11,7 @@ void RegisterAssetsModule() {
     static bool catalogRead = false;
     if (catalogRead || !engine::Engine::HasCurrent()) return;
     catalogRead = true;
-    try {
-        engine::Addressables::Initialize(engine::Engine::Current().settings().contentRoot);
-    } catch (const engine::ContentError& e) {
-        // Nothing of the game can be found without its catalog: stop before the first frame.
-        std::string message = std::string("the addressable catalog cannot be used: ") + e.what();
-        engine::Log::Error(message);
-        std::cerr << "vantage: " << message << "\n";
-        engine::Application::Quit(1);
-    }
+    // Nothing of the game can be found without its catalog: a bad one stops start-up with the
+    // ContentError that names the file and the place (the player reports it and exits).
+    engine::Addressables::Initialize(engine::Engine::Current().settings().contentRoot);
 }
