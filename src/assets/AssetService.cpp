@@ -33,6 +33,27 @@ using Util::Web::WebRequestResult;
 
 namespace {
 
+// One GET of a whole body, awaited; empty when the request fails.
+engine::Task<std::optional<ByteArray>> FetchBytes(std::string uri, double timeout) {
+    struct Pending {
+        bool done = false, ok = false;
+        ByteArray bytes;
+    };
+    auto p = std::make_shared<Pending>();
+    auto result = std::make_shared<WebRequestResult>(
+        WebRequestResult::ByteAction([p](const ByteArray& b) {
+            p->done = p->ok = true;
+            p->bytes = b;
+        }),
+        WebRequestResult::FailAction([p](int, const std::string&) { p->done = true; }));
+    HttpUtil::Get(uri, result, std::nullopt, timeout);
+    // A named awaiter: GCC 12 mishandles lambda temporaries inside a co_await expression.
+    engine::WaitUntil downloaded([p] { return p->done; });
+    co_await downloaded;
+    if (!p->ok) co_return std::nullopt;
+    co_return std::move(p->bytes);
+}
+
 AssetService::LaunchStepSink& StepSink() {
     static AssetService::LaunchStepSink sink;
     return sink;
@@ -207,27 +228,9 @@ engine::Task<std::optional<ByteArray>> AssetService::CheckRemoteVersion() {
 }
 
 engine::Task<std::optional<ByteArray>> AssetService::DownloadRemoteManifest() {
-    struct Pending {
-        bool done = false, ok = false;
-        ByteArray bytes;
-    };
-    auto p = std::make_shared<Pending>();
-    auto result = std::make_shared<WebRequestResult>(
-        WebRequestResult::ByteAction([p](const ByteArray& b) {
-            p->done = p->ok = true;
-            p->bytes = b;
-        }),
-        WebRequestResult::FailAction([p](int, const std::string&) { p->done = true; }));
-    HttpUtil::Get(GetRemoteUri(MANIFEST_FILE_NAME), result, std::nullopt, Timeout());
-    // A named awaiter: GCC 12 mishandles lambda temporaries inside a co_await expression.
-    engine::WaitUntil downloaded([p] { return p->done; });
-    co_await downloaded;
-    if (!p->ok) {
-        Step("DownloadRemoteManifest", "OnFailed");
-        co_return std::nullopt;
-    }
-    Step("DownloadRemoteManifest", "OnSuccess");
-    co_return std::move(p->bytes);
+    std::optional<ByteArray> bytes = co_await FetchBytes(GetRemoteUri(MANIFEST_FILE_NAME), Timeout());
+    Step("DownloadRemoteManifest", bytes ? "OnSuccess" : "OnFailed");
+    co_return bytes;
 }
 
 engine::Task<void> AssetService::CheckUpdate(UpdateCallback updateCallback) {
@@ -490,23 +493,9 @@ engine::Task<bool> AssetService::DownloadAsset(std::string assetId) {
         co_return false;
     }
     AssetItemConfig item = *found;
-    struct Pending {
-        bool done = false, ok = false;
-        ByteArray bytes;
-    };
-    auto p = std::make_shared<Pending>();
-    auto result = std::make_shared<WebRequestResult>(
-        WebRequestResult::ByteAction([p](const ByteArray& b) {
-            p->done = p->ok = true;
-            p->bytes = b;
-        }),
-        WebRequestResult::FailAction([p](int, const std::string&) { p->done = true; }));
-    HttpUtil::Get(GetRemoteUri(item.path), result, std::nullopt, Timeout());
-    // A named awaiter: GCC 12 mishandles lambda temporaries inside a co_await expression.
-    engine::WaitUntil downloaded([p] { return p->done; });
-    co_await downloaded;
-    if (!p->ok) co_return false;
-    co_return SavePatchAsset(item, p->bytes);
+    std::optional<ByteArray> bytes = co_await FetchBytes(GetRemoteUri(item.path), Timeout());
+    if (!bytes) co_return false;
+    co_return SavePatchAsset(item, *bytes);
 }
 
 // --- Outcome ---------------------------------------------------------------------------------
