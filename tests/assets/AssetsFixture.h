@@ -11,10 +11,11 @@
 #include "engine/resources/Addressables.h"
 #include "engine/resources/Resources.h"
 #include "support/EngineFixture.h"
+#include "support/ScratchContent.h"
 
 namespace vtest {
 
-class AssetsTest : public EngineTest {
+class AssetsTest : public EngineTest, public ScratchContent {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -27,7 +28,6 @@ protected:
     void TearDown() override {
         engine::Log::RemoveHook(hook_);
         Fresh();
-        if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
         EngineTest::TearDown();
     }
     static void Fresh() {
@@ -37,23 +37,6 @@ protected:
         engine::Resources::UnloadUnusedAssets();
     }
 
-    const std::filesystem::path& Scratch() {
-        if (scratch_.empty()) scratch_ = MakeTempDir("vantage-assets");
-        return scratch_;
-    }
-    void Write(const std::string& rel, const std::string& content) {
-        auto file = Scratch() / rel;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-    }
-    // Copies a file of the packaged content into the scratch folder.
-    void Copy(const std::string& fromContent, const std::string& rel) {
-        auto file = Scratch() / rel;
-        std::filesystem::create_directories(file.parent_path());
-        std::filesystem::copy_file(std::filesystem::path(VANTAGE_CONTENT_DIR) / fromContent, file,
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-    void UseScratch() { engine::Addressables::Initialize(Scratch()); }
 
     // Runs frames until the task is done (at most `limit`).
     template <class T>
@@ -77,7 +60,6 @@ protected:
 
 private:
     int hook_ = 0;
-    std::filesystem::path scratch_;
 };
 
 }  // namespace vtest

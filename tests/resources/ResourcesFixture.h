@@ -10,10 +10,11 @@
 #include "engine/resources/AssetDatabase.h"
 #include "engine/resources/Resources.h"
 #include "support/EngineFixture.h"
+#include "support/ScratchContent.h"
 
 namespace vtest {
 
-class ResourcesTest : public EngineTest {
+class ResourcesTest : public EngineTest, public ScratchContent {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -29,28 +30,9 @@ protected:
         engine::Resources::UnloadUnusedAssets();
         engine::Addressables::Shutdown();
         engine::AssetDatabase::Instance().Clear();
-        if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
         EngineTest::TearDown();
     }
 
-    // A scratch content folder (made on first use); Write puts a file into it.
-    const std::filesystem::path& Scratch() {
-        if (scratch_.empty()) scratch_ = MakeTempDir("vantage-content");
-        return scratch_;
-    }
-    void Write(const std::string& rel, const std::string& content) {
-        auto file = Scratch() / rel;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-    }
-    void Copy(const std::string& fromContent, const std::string& rel) {
-        auto file = Scratch() / rel;
-        std::filesystem::create_directories(file.parent_path());
-        std::filesystem::copy_file(std::filesystem::path(VANTAGE_CONTENT_DIR) / fromContent, file,
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-    // Points the asset systems at the scratch folder.
-    void UseScratch() { engine::Addressables::Initialize(Scratch()); }
 
     bool ErrorContains(const std::string& part) const {
         for (auto& e : errors)
@@ -62,7 +44,6 @@ protected:
 
 private:
     int hook_ = 0;
-    std::filesystem::path scratch_;
 };
 
 }  // namespace vtest
