@@ -103,7 +103,10 @@ int IndexThunk(lua_State* L) {  // (self, key)
     return 1;
 }
 
-int NewIndexThunk(lua_State* L) {  // (self, key, value)
+// Assignment to a property, shared by instances (self, key, value) and class tables
+// (classTable, key, value); upvalue 1 holds the properties, upvalue 2 the class. The Lua error
+// is raised only after the guarded body and its C++ objects are gone.
+int AssignProperty(lua_State* L, const char* kind) {
     auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
     lua_pushvalue(L, 2);
     const PropertyInfo* p = nullptr;
@@ -113,7 +116,7 @@ int NewIndexThunk(lua_State* L) {  // (self, key, value)
     int r = Guarded(L, cls->name, false, [&] {
         const char* key = lua_tostring(L, 2);
         std::string name = key ? key : luaL_typename(L, 2);
-        if (!p) throw Error(cls->name + " has no property '" + name + "'");
+        if (!p) throw Error(cls->name + " has no " + kind + " '" + name + "'");
         if (!p->set) throw Error("property '" + name + "' of " + cls->name + " is read-only");
         try {
             p->set(L);
@@ -125,6 +128,8 @@ int NewIndexThunk(lua_State* L) {  // (self, key, value)
     if (r < 0) return lua_error(L);
     return 0;
 }
+
+int NewIndexThunk(lua_State* L) { return AssignProperty(L, "property"); }
 
 int StaticIndexThunk(lua_State* L) {  // (classTable, key)
     lua_pushvalue(L, 2);
@@ -139,28 +144,7 @@ int StaticIndexThunk(lua_State* L) {  // (classTable, key)
     return 1;
 }
 
-int StaticNewIndexThunk(lua_State* L) {  // (classTable, key, value)
-    auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
-    lua_pushvalue(L, 2);
-    const PropertyInfo* p = nullptr;
-    if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA)
-        p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-    int r = Guarded(L, cls->name, false, [&] {
-        const char* key = lua_tostring(L, 2);
-        std::string name = key ? key : luaL_typename(L, 2);
-        if (!p) throw Error(cls->name + " has no static property '" + name + "'");
-        if (!p->set) throw Error("property '" + name + "' of " + cls->name + " is read-only");
-        try {
-            p->set(L);
-        } catch (const ConversionError& e) {
-            throw Error("cannot set '" + p->qualifiedName + "' (" + e.message() + ")");
-        }
-        return 0;
-    });
-    if (r < 0) return lua_error(L);
-    return 0;
-}
+int StaticNewIndexThunk(lua_State* L) { return AssignProperty(L, "static property"); }
 
 int GcThunk(lua_State* L) {
     auto* box = static_cast<Box*>(lua_touserdata(L, 1));
