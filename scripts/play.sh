@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds the `vantage` command and plays the game headless on
-# the built-in content. Extra arguments go to `vantage run`.
+# Installs what the build needs, builds the `vantage` command, packs the built-in scripts and
+# resources into a signed asset set, serves it on loopback as the local asset server, and plays
+# the game headless on the built-in content against it. Extra arguments go to `vantage run`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,18 @@ fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)" --target vantage
 
-data=build/play-data
-mkdir -p "$data"
-./build/vantage run --data "$data" --frames 600 --log build/play.log "$@"
+play=build/play
+mkdir -p "$play/data"
+# A development key pair and archive password; a release build carries its own as build settings.
+[ -f "$play/dev.key" ] || ./build/vantage keygen --out "$play/dev"
+export VANTAGE_ZIPPWD="${VANTAGE_ZIPPWD:-vantage-development}"
+./build/vantage pack --input content/resources --output "$play/server" --key "$play/dev.key"
+
+port="${VANTAGE_PLAY_PORT:-18431}"
+./build/vantage serve --root "$play/server" --port "$port" > "$play/serve.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+
+./build/vantage run --data "$play/data" --frames 600 --log "$play/run.log" \
+  --asset-url "http://127.0.0.1:$port" --set "asset-public-key=$play/dev.pub" \
+  --events "$play/events.jsonl" --native-log "$play/native.jsonl" "$@"
