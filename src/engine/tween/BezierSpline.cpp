@@ -47,34 +47,28 @@ void BezierSpline::Locate(float t, size_t& i, float& u) const {
     u = Mathf::Clamp01(scaled - static_cast<float>(segment));
 }
 
+BezierSpline::Segment BezierSpline::SegmentAt(float t) const {
+    size_t i;
+    float u;
+    Locate(t, i, u);
+    size_t j = (i + 1) % controlPoints.size();
+    return {controlPoints[i], forwardTangentPoints[i], backwardTangentPoints[j], controlPoints[j], u};
+}
+
 Vector3 BezierSpline::GetLocalPoint(float t) const {
     Validate();
     if (segmentCount() == 0) return controlPoints.front();
-    size_t i, j;
-    float u;
-    Locate(t, i, u);
-    j = (i + 1) % controlPoints.size();
-    const Vector3& p0 = controlPoints[i];
-    const Vector3& p1 = forwardTangentPoints[i];
-    const Vector3& p2 = backwardTangentPoints[j];
-    const Vector3& p3 = controlPoints[j];
-    float v = 1 - u;
-    return p0 * (v * v * v) + p1 * (3 * v * v * u) + p2 * (3 * v * u * u) + p3 * (u * u * u);
+    Segment s = SegmentAt(t);
+    float u = s.u, v = 1 - u;
+    return s.p0 * (v * v * v) + s.p1 * (3 * v * v * u) + s.p2 * (3 * v * u * u) + s.p3 * (u * u * u);
 }
 
 Vector3 BezierSpline::LocalDerivative(float t) const {
     Validate();
     if (segmentCount() == 0) return Vector3::zero();
-    size_t i, j;
-    float u;
-    Locate(t, i, u);
-    j = (i + 1) % controlPoints.size();
-    const Vector3& p0 = controlPoints[i];
-    const Vector3& p1 = forwardTangentPoints[i];
-    const Vector3& p2 = backwardTangentPoints[j];
-    const Vector3& p3 = controlPoints[j];
-    float v = 1 - u;
-    return (p1 - p0) * (3 * v * v) + (p2 - p1) * (6 * v * u) + (p3 - p2) * (3 * u * u);
+    Segment s = SegmentAt(t);
+    float u = s.u, v = 1 - u;
+    return (s.p1 - s.p0) * (3 * v * v) + (s.p2 - s.p1) * (6 * v * u) + (s.p3 - s.p2) * (3 * u * u);
 }
 
 Vector3 BezierSpline::GetPoint(float t) const {

@@ -49,6 +49,12 @@ public:
 
 private:
     void Locate(float t, size_t& i, float& u) const;
+    // The four points of the cubic segment that holds t, and t's place u within it.
+    struct Segment {
+        Vector3 p0, p1, p2, p3;
+        float u;
+    };
+    Segment SegmentAt(float t) const;
     Vector3 LocalDerivative(float t) const;
 };
 
