@@ -2,6 +2,7 @@
 
 #include "engine/async/Awaiters.h"
 #include "engine/core/Log.h"
+#include "engine/web/DownloadHandlers.h"
 #include "engine/web/WebRequest.h"
 #include "net/HttpMgr.h"
 
@@ -123,11 +124,16 @@ engine::Routine HttpUtil::RealGetImage(std::string url, ImageCallback onImage, F
     co_await engine::WaitForEndOfFrame{};
     std::unique_ptr<WebRequest> request = WebRequest::GetTexture(url);
     co_await request->SendWebRequest();
-    if (Failed(*request)) {
-        if (onFail) onFail(Code(*request), request->error());
-        Log::Warning("GetImage error:" + request->error());
+    std::string error = request->error();
+    engine::Texture2D* texture = nullptr;
+    // A body that does not decode is reported as a failure rather than as a success with no
+    // texture, so the caller never receives a null image.
+    if (!Failed(*request)) texture = engine::DownloadHandlerTexture::GetContent(*request, &error);
+    if (!texture) {
+        if (onFail) onFail(Code(*request), error);
+        Log::Warning("GetImage error:" + error);
     } else if (onImage) {
-        onImage(*request);
+        onImage(texture);
     }
 }
 

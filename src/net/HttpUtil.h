@@ -13,6 +13,7 @@
 #include "net/IWebRequestCallback.h"
 
 namespace engine {
+class Texture2D;
 class WebRequest;
 }
 
@@ -32,9 +33,9 @@ public:
                     double timeout);
     static void Post(const std::string& url, const engine::WWWForm& form, CallbackPtr callback,
                      const std::optional<Dictionary>& headers, double timeout);
-    // The image callback receives the downloaded request, whose body the caller decodes
-    // (engine image decoding lives with the texture type, not here).
-    using ImageCallback = std::function<void(engine::WebRequest& textureRequest)>;
+    // The image callback receives the decoded texture, which the engine owns until it is
+    // destroyed. A body that is not an image is a failure (code = the response code).
+    using ImageCallback = std::function<void(engine::Texture2D* texture)>;
     using FailCallback = std::function<void(int code, const std::string& message)>;
     static void GetImage(const std::string& url, ImageCallback onImage, FailCallback onFail);
     static void GetZip(const std::string& url, CallbackPtr callback, double timeout);

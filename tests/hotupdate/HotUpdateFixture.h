@@ -53,6 +53,10 @@ protected:
         WriteText(content / "Assets/FPS/Res/HotFix/manifest.json", R"({"asset_last_update": 5})");
         WriteText(content / "Assets/FPS/Res/HotFix/asset-version.json",
                   R"({"vers":1,"lastupdate":5,"items":[{"path":"Configs/a.json","version":0}]})");
+        // The packaged lists are addressable text assets, as the game ships them.
+        WriteText(content / "catalog.json", R"({"entries": [
+            {"key": "Assets/FPS/Res/HotFix/manifest.json", "file": "Assets/FPS/Res/HotFix/manifest.json", "type": "TextAsset"},
+            {"key": "Assets/FPS/Res/HotFix/asset-version.json", "file": "Assets/FPS/Res/HotFix/asset-version.json", "type": "TextAsset"}]})");
         WriteText(assetsIn / "Configs/a.json", R"({"a":2})");
         WriteText(assetsIn / "Configs/b.json", R"({"b":1})");
         WriteText(assetsIn / "Lua/start.txt", "print('new start')");

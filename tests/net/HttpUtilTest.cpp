@@ -2,6 +2,8 @@
 #include <fstream>
 
 #include "engine/core/GameObject.h"
+#include "engine/resources/RuntimeAssets.h"
+#include "engine/resources/Texture2D.h"
 #include "net/HttpMgr.h"
 #include "net/HttpUtil.h"
 #include "net/WebRequestResult.h"
@@ -33,6 +35,8 @@ protected:
         EngineTest::SetUp();
         root = vtest::MakeTempDir("http-root");
         std::ofstream(root / "a.txt") << "abc";
+        std::filesystem::copy_file(std::filesystem::path(VANTAGE_CONTENT_DIR) / "resources/Textures/white.png",
+                                   root / "white.png");
         server = std::make_unique<vantage::tooling::StaticServer>(root);
         server->Start();
     }
@@ -108,6 +112,43 @@ TEST_F(HttpUtilTest, AbsentCallbackIsLegalAndAStoppedHostCallsNothing) {
     EXPECT_EQ(engine::WebRequest::LiveTransferCount(), 0);
     EXPECT_FALSE(rec->done());
     EXPECT_NE(HttpMgr::instance(), nullptr);  // made anew on the next use
+}
+
+TEST_F(HttpUtilTest, GetImageDecodesTheTextureOrReportsWhyNot) {
+    struct Case {
+        std::string path;
+        bool decodes;
+        int code;
+    };
+    for (const Case& c : {Case{"white.png", true, 0}, Case{"a.txt", false, 200}, Case{"missing.png", false, 404}}) {
+        SCOPED_TRACE(c.path);
+        vtest::LogRecorder log;
+        engine::Ref<engine::Texture2D> image;
+        std::vector<int> fails;
+        std::string error;
+        HttpUtil::GetImage(
+            Url(c.path), [&](engine::Texture2D* t) { image = t; },
+            [&](int code, const std::string& e) {
+                fails.push_back(code);
+                error = e;
+            });
+        ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return image || !fails.empty(); }));
+        if (c.decodes) {
+            EXPECT_TRUE(fails.empty());
+            EXPECT_GT(image->width(), 0);
+            EXPECT_EQ(image->name(), "white");
+            EXPECT_EQ(image->GetPixel32(0, 0), (engine::Color32{255, 255, 255, 255}));
+            // The engine owns it until it is destroyed; then its memory goes at the next collection.
+            size_t held = engine::RuntimeAssets::Count();
+            engine::Object::DestroyImmediate(image.get());
+            engine::RuntimeAssets::Collect();
+            EXPECT_EQ(engine::RuntimeAssets::Count(), held - 1);
+        } else {
+            EXPECT_FALSE(image);
+            EXPECT_EQ(fails, std::vector<int>{c.code});
+            EXPECT_TRUE(log.Has("GetImage error:" + error, engine::LogType::Warning)) << error;
+        }
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/AssetDatabase.h"
 #include "engine/resources/ContentFiles.h"
+#include "engine/resources/RuntimeAssets.h"
 
 namespace engine {
 
@@ -100,6 +101,9 @@ void Resources::UnloadAsset(Object* asset) {
     }
 }
 
-void Resources::UnloadUnusedAssets() { Loaded().clear(); }
+void Resources::UnloadUnusedAssets() {
+    Loaded().clear();
+    RuntimeAssets::Collect();
+}
 
 }  // namespace engine

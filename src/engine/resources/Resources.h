@@ -48,7 +48,8 @@ public:
     // Destroys a loaded asset at once; the next load reads its file again. Templates and scene
     // objects cannot be unloaded this way (an error is logged).
     static void UnloadAsset(Object* asset);
-    // Lets go of every loaded resource; what nobody else holds is freed.
+    // Lets go of every loaded resource; what nobody else holds is freed, and so is the memory
+    // of destroyed assets made at run time (RuntimeAssets).
     static void UnloadUnusedAssets();
 
     // The content-relative file that `path` names for `type`, if any. When several files share
