@@ -23,6 +23,6 @@ port="${VANTAGE_PLAY_PORT:-18431}"
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 
-./build/vantage run --data "$play/data" --frames 600 --log "$play/run.log" \
+./build/vantage run --data "$play/data" --frames 600 --realtime --log "$play/run.log" \
   --asset-url "http://127.0.0.1:$port" --set "asset-public-key=$play/dev.pub" \
   --events "$play/events.jsonl" --native-log "$play/native.jsonl" "$@"

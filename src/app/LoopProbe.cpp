@@ -1,5 +1,10 @@
 #include "app/LoopProbe.h"
 
+#include <cmath>
+
+#include "assets/AssetService.h"
+#include "assets/Service.h"
+#include "engine/async/Awaiters.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -25,6 +30,29 @@ void LoopProbe::OnDestroy() {
 
 void LoopProbe::Start() {
     engine::Log::Info("LoopProbe: scene '" + engine::SceneManager::GetActiveScene()->name() + "' is running");
+    if (checkUpdate) StartCoroutine(RunUpdateCheck());
+}
+
+engine::Routine LoopProbe::RunUpdateCheck() {
+    auto& assets = Framework::Service::ASSET();
+    auto tables = assets.Initialize();
+    co_await tables;
+    // Progress in whole tenths, so the log shows the bar filling without a line per frame.
+    auto lastTenth = std::make_shared<int>(-1);
+    auto check = assets.CheckUpdate([lastTenth](float progress) {
+        int tenth = static_cast<int>(std::floor(progress * 10.0f));
+        if (tenth == *lastTenth) return;
+        *lastTenth = tenth;
+        engine::Log::Info("LoopProbe: update progress " + std::to_string(tenth * 10) + "%");
+    });
+    co_await check;
+    engine::WaitUntil finished([&assets] { return assets.updateStatus().finished(); });
+    co_await finished;
+    const Framework::UpdateStatus& status = assets.updateStatus();
+    std::string line = std::string("LoopProbe: update check ") + Framework::ToString(status.outcome);
+    if (status.reason != Framework::UpdateGiveUpReason::None)
+        line += std::string(" (") + Framework::ToString(status.reason) + ": " + status.detail + ")";
+    engine::Log::Info(line);
 }
 
 void LoopProbe::Update() {
