@@ -2,7 +2,12 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +76,72 @@ TEST_F(Player, BadInvocationsFailWithAClearMessage) {
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     }
+}
+
+int FreeLoopbackPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+bool Accepts(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    return ok;
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The main job as the README runs it: the built-in scripts packed into a signed set, served on
+// loopback, and the launcher bringing its patch layer up to date from it.
+TEST_F(Player, TheLauncherUpdatesItsPatchLayerFromTheServedAssetSet) {
+    setenv("VANTAGE_ZIPPWD", "player-test", 1);
+    std::string keys = (dir / "dev").string();
+    ASSERT_EQ(RunVantage("keygen --out " + keys).status, 0);
+    Result packed = RunVantage("pack --input " + std::string(VANTAGE_CONTENT_DIR) + "/resources --output " +
+                               (dir / "server").string() + " --key " + keys + ".key");
+    ASSERT_EQ(packed.status, 0) << packed.output;
+
+    int port = FreeLoopbackPort();
+    pid_t server = fork();
+    if (server == 0) {
+        std::string root = (dir / "server").string(), portText = std::to_string(port);
+        freopen("/dev/null", "w", stdout);
+        execl(VANTAGE_BINARY, VANTAGE_BINARY, "serve", "--root", root.c_str(), "--port", portText.c_str(), nullptr);
+        _exit(127);
+    }
+    for (int i = 0; i < 200 && !Accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    auto log = dir / "run.log", events = dir / "events.jsonl";
+    Result r = RunVantage("run " + Data() + " --realtime --frames 300 --log " + log.string() +
+                          " --asset-url http://127.0.0.1:" + std::to_string(port) + " --set asset-public-key=" + keys +
+                          ".pub --events " + events.string());
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    unsetenv("VANTAGE_ZIPPWD");
+
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string text = ReadAll(log);
+    EXPECT_NE(text.find("LoopProbe: update check Completed"), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "patch" / "assets" / "Lua")) << text;
+    EXPECT_NE(ReadAll(dir / "data" / "patch" / "asset-version.json").find("assets/Lua.zip"), std::string::npos);
+    std::string sent = ReadAll(events);
+    EXPECT_NE(sent.find(R"("name":"zav_LaunchOperate_CheckRemoteVersion-Invoke ")"), std::string::npos) << sent;
+    EXPECT_NE(sent.find(R"("name":"zav_LaunchOperate_Decompress")"), std::string::npos) << sent;
 }
 
 TEST_F(Player, HelpListsOptions) {
