@@ -6,6 +6,7 @@
 #include "engine/tween/TweenModule.h"
 #include "launch/LaunchModule.h"
 #include "launch/analytics/AnalyticsModule.h"
+#include "net/NetModule.h"
 #include "sdk/Demo/SdkDemoModule.h"
 #include "sdk/SdkModule.h"
 #include "util/UtilModule.h"
@@ -25,6 +26,7 @@ void RegisterModules() {
     RegisterSdkModule();
     RegisterAnalyticsModule();
     RegisterAssetsModule();
+    RegisterNetModule();
 }
 
 }  // namespace app

@@ -1,10 +1,15 @@
 // The assets as the scripts see them: GlobalRes (the game's loader), Resources (built-in
-// resources by path) and the engine's asset types.
+// resources by path), the engine's asset types, and asset delivery: the layer tables of the
+// update service and the typed loads of the load service (results arrive in a callback).
 #include <string>
 
+#include "assets/AssetService.h"
 #include "assets/AssetsModule.h"
 #include "assets/GlobalRes.h"
+#include "assets/LoadService.h"
+#include "assets/Service.h"
 #include "engine/lua/Binder.h"
+#include "engine/lua/ScriptCallback.h"
 #include "engine/resources/AudioClip.h"
 #include "engine/resources/DataAsset.h"
 #include "engine/resources/Material.h"
@@ -130,9 +135,124 @@ void RegisterGlobalRes(lua::Registry& r) {
                 Names{"path", "delayTime", "typeName"});
 }
 
+using Framework::AssetItemConfig;
+using Framework::AssetLoadType;
+using Framework::AssetService;
+using Framework::LoadService;
+
+// What a load hands to a script: bytes travel as a Lua string.
+template <class T>
+const T& ForScript(const T& value) {
+    return value;
+}
+std::optional<std::string> ForScript(const std::optional<Framework::ByteArray>& bytes) {
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+// Calls `callback(result)` when the load completes, or `callback(nil, error)` when it fails.
+template <class T>
+engine::Task<void> Deliver(engine::Task<T> load, lua::Function callback, std::string what) {
+    std::string error;
+    T result{};
+    try {
+        result = co_await load;
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (error.empty()) {
+        lua::CallScript(callback, what, ForScript(result));
+    } else {
+        lua::CallScript(callback, what, lua::Value(), error);
+    }
+}
+
+template <class T>
+void Start(engine::Task<T> load, lua::Function callback, const char* what) {
+    auto running = Deliver(std::move(load), std::move(callback), std::string("LoadService.") + what);
+}
+
+void RegisterAssetDelivery(lua::Registry& r) {
+    r.Enum<AssetLoadType>("AssetLoadType", {{"Local", AssetLoadType::Local},
+                                            {"Patch", AssetLoadType::Patch},
+                                            {"Remote", AssetLoadType::Remote},
+                                            {"LatestLocal", AssetLoadType::LatestLocal}});
+
+    r.Value<AssetItemConfig>("AssetItemConfig")
+        .Doc("One asset of a layer's list: its path (the asset id), version and SHA-256 digest.")
+        .Field("path", &AssetItemConfig::path)
+        .Field("version", &AssetItemConfig::version)
+        .Field("digest", &AssetItemConfig::digest);
+
+    r.Class<AssetService>("AssetService")
+        .Method("HasPatchUpdate", &AssetService::HasPatchUpdate, Names{"assetId"})
+        .Method("HasRemoteUpdate", &AssetService::HasRemoteUpdate, Names{"assetId"})
+        .Method("HasPatchLuaUpdate", &AssetService::HasPatchLuaUpdate)
+        .Method("GetPatchVersion",
+                [](const AssetService& a, const std::string& id) -> std::optional<AssetItemConfig> {
+                    if (const AssetItemConfig* item = a.GetPatchVersion(id)) return *item;
+                    return std::nullopt;
+                },
+                Names{"assetId"})
+        .Method("GetRemoteVersion",
+                [](const AssetService& a, const std::string& id) -> std::optional<AssetItemConfig> {
+                    if (const AssetItemConfig* item = a.GetRemoteVersion(id)) return *item;
+                    return std::nullopt;
+                },
+                Names{"assetId"})
+        // Downloads one asset of the remote list into the patch layer; `callback(ok)`.
+        .Method("DownloadAsset",
+                [](AssetService& a, const std::string& id, lua::Function callback) {
+                    auto running = Deliver(a.DownloadAsset(id), std::move(callback), "AssetService.DownloadAsset");
+                },
+                Names{"assetId", "callback"})
+        .Static("GetPatchCacheUri", &AssetService::GetPatchCacheUri, Names{"assetPath"})
+        .Static("GetRemoteCacheUri", &AssetService::GetRemoteCacheUri, Names{"assetPath"})
+        .Static("GetRemoteUri", &AssetService::GetRemoteUri, Names{"assetPath"})
+        .Static("GetLocalUri", &AssetService::GetLocalUri, Names{"assetPath"})
+        .Static("GetLocalConfigUri", &AssetService::GetLocalConfigUri, Names{"name"})
+        .StaticProperty("CACHE_PATCH_DIR", &AssetService::CACHE_PATCH_DIR)
+        .StaticProperty("CACHE_REMOTE_DIR", &AssetService::CACHE_REMOTE_DIR);
+
+    r.Class<LoadService>("LoadService")
+        .Doc("Loads complete later: `callback(result)`, or `callback(nil, error)` when the load fails.")
+        .Method("LoadStringAsync",
+                [](LoadService& l, const std::string& id, AssetLoadType type, lua::Function callback) {
+                    Start(l.LoadStringAsync(id, type), std::move(callback), "LoadStringAsync");
+                },
+                Names{"assetIdOrPath", "type", "callback"})
+        .Method("LoadStringAsync",
+                [](LoadService& l, const std::string& path, lua::Function callback) {
+                    Start(l.LoadStringAsync(path), std::move(callback), "LoadStringAsync");
+                },
+                Names{"path", "callback"})
+        .Method("LoadBytesAsync",
+                [](LoadService& l, const std::string& id, AssetLoadType type, lua::Function callback) {
+                    Start(l.LoadBytesAsync(id, type), std::move(callback), "LoadBytesAsync");
+                },
+                Names{"assetIdOrPath", "type", "callback"})
+        .Method("LoadAudioClipAsync",
+                [](LoadService& l, const std::string& id, AssetLoadType type, lua::Function callback) {
+                    Start(l.LoadAudioClipAsync(id, type), std::move(callback), "LoadAudioClipAsync");
+                },
+                Names{"assetIdOrPath", "type", "callback"})
+        .Method("LoadTextureAsync",
+                [](LoadService& l, const std::string& id, AssetLoadType type, lua::Function callback) {
+                    Start(l.LoadTextureAsync(id, type), std::move(callback), "LoadTextureAsync");
+                },
+                Names{"assetIdOrPath", "type", "callback"})
+        .Method("ReleaseAssets", &LoadService::ReleaseAssets)
+        .Method("OnSceneLoadStart", &LoadService::OnSceneLoadStart);
+
+    r.Static("Service")
+        .StaticProperty("ASSET", [] { return &Framework::Service::ASSET(); })
+        .StaticProperty("LOADER", [] { return &Framework::Service::LOADER(); });
+}
+
 }  // namespace
 
 void RegisterAssetsLua(lua::Registry& r) {
     RegisterAssetTypes(r);
     RegisterGlobalRes(r);
+    RegisterAssetDelivery(r);
 }

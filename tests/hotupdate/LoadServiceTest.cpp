@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "assets/AssetService.h"
+#include "assets/AssetsModule.h"
 #include "assets/LoadService.h"
 #include "assets/Service.h"
+#include "engine/lua/Registrations.h"
+#include "engine/lua/State.h"
 #include "engine/resources/Addressables.h"
 #include "engine/resources/AudioClip.h"
 #include "engine/resources/Resources.h"
@@ -185,6 +188,38 @@ TEST_F(LoadServiceTest, ScriptTextPrefersANonBlankPatchFileOverTheBuiltInResourc
     WritePatch("assets/Lua/start.txt", "return 'patched'");
     EXPECT_EQ(Await(Loader().LoadStringAsync("Lua/start")), "return 'patched'");
     EXPECT_THROW(Await(Loader().LoadStringAsync("Lua/absent")), std::runtime_error);
+}
+
+TEST_F(LoadServiceTest, ScriptsLoadThroughCallbacksAndAFailingCallbackIsOnlyLogged) {
+    engine::lua::AddRegistration("assets", &RegisterAssetsLua);
+    engine::lua::State state;
+    state.Register(engine::lua::BuildRegistry());
+    WritePatch("Textures/bad.png", "not an image");
+    Service::ASSET().patchVersions.Set(AssetItemConfig{"Configs/a.json", 1, ""});
+    vtest::LogRecorder log;
+    state.DoString(R"(
+        got = {}
+        local loader = Service.LOADER
+        loader:LoadStringAsync("Configs/a.json", AssetLoadType.Local, function(text) got.text = text end)
+        loader:LoadBytesAsync("Configs/a.json", AssetLoadType.Remote, function(b, err) got.none = b == nil and err == nil end)
+        loader:LoadTextureAsync("Textures/white.png", AssetLoadType.Local, function(t) got.width = t.width end)
+        loader:LoadTextureAsync("Textures/bad.png", AssetLoadType.Patch, function(t, err) got.failed = t == nil and err end)
+        loader:LoadStringAsync("Lua/start", function(text) error("script bug") end)
+        got.patchNewer = Service.ASSET:HasPatchUpdate("Configs/a.json")
+        got.patchVersion = Service.ASSET:GetPatchVersion("Configs/a.json").version
+        got.absent = Service.ASSET:GetRemoteVersion("Configs/a.json") == nil
+    )");
+    Frames(5);
+    auto got = state.Global<engine::lua::Table>("got");
+    EXPECT_EQ(got.Get<std::string>("text"), R"({"from":"packaged"})");
+    EXPECT_TRUE(got.Get<bool>("none"));
+    EXPECT_EQ(got.Get<int>("width"), 4);
+    EXPECT_NE(got.Get<std::string>("failed").find("bad.png"), std::string::npos);
+    EXPECT_TRUE(got.Get<bool>("patchNewer"));  // not packaged in the tables: any patch version is newer
+    EXPECT_EQ(got.Get<int>("patchVersion"), 1);
+    EXPECT_TRUE(got.Get<bool>("absent"));
+    EXPECT_TRUE(log.Contains("LoadService.LoadStringAsync: ")) << "the script's error is logged";
+    EXPECT_EQ(Loader().textAssets().size(), 1u);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 #include <fstream>
 
 #include "engine/core/GameObject.h"
+#include "engine/lua/Registrations.h"
+#include "engine/lua/State.h"
 #include "engine/resources/RuntimeAssets.h"
 #include "engine/resources/Texture2D.h"
 #include "net/HttpMgr.h"
 #include "net/HttpUtil.h"
+#include "net/NetModule.h"
 #include "net/WebRequestResult.h"
 #include "net/tooling/StaticServer.h"
 #include "support/EngineFixture.h"
@@ -149,6 +152,29 @@ TEST_F(HttpUtilTest, GetImageDecodesTheTextureOrReportsWhyNot) {
             EXPECT_TRUE(log.Has("GetImage error:" + error, engine::LogType::Warning)) << error;
         }
     }
+}
+
+TEST_F(HttpUtilTest, ScriptsRequestWithCallbacks) {
+    engine::lua::AddRegistration("net", &RegisterNetLua);
+    engine::lua::State state;
+    state.Register(engine::lua::BuildRegistry());
+    state.DoString("base = '" + server->BaseUrl() + "'");
+    state.DoString(R"(
+        got = {}
+        HttpUtil.Get(base .. "a.txt", function(text) got.text = text end, nil)
+        HttpUtil.GetZip(base .. "a.txt", function(bytes) got.bytes = bytes end, nil, 5)
+        HttpUtil.Get(base .. "missing", nil, function(code, message) got.code = code end, {Accept = "text/plain"})
+        got.url = HttpUtil.BuildUrl("http://h/x?", {b = "2", a = "1"})
+        got.timeout = HttpUtil.WEB_REQUEST_TIMEOUT
+    )");
+    auto got = state.Global<engine::lua::Table>("got");
+    ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return got.TryGet<int>("code") && got.TryGet<std::string>("bytes"); }));
+    ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return got.TryGet<std::string>("text").has_value(); }));
+    EXPECT_EQ(got.Get<std::string>("text"), "abc");
+    EXPECT_EQ(got.Get<std::string>("bytes"), "abc");
+    EXPECT_EQ(got.Get<int>("code"), 404);
+    EXPECT_EQ(got.Get<std::string>("url"), "http://h/x?a=1&b=2");  // a Lua table's pairs go in key order
+    EXPECT_EQ(got.Get<int>("timeout"), 30);
 }
 
 }  // namespace
