@@ -44,12 +44,6 @@ std::optional<ByteArray> Bytes(const std::optional<std::string>& text) {
     return ByteArray(text->begin(), text->end());
 }
 
-// The patch entry's path when the patch layer is ahead of the packaged one.
-std::optional<std::string> NewerPatchPath(const std::string& id) {
-    if (!Service::ASSET().HasPatchUpdate(id)) return std::nullopt;
-    return Service::ASSET().GetPatchVersion(id)->path;
-}
-
 }  // namespace
 
 std::optional<std::string> LoadService::ReadFile(const fs::path& file) {
@@ -59,6 +53,13 @@ std::optional<std::string> LoadService::ReadFile(const fs::path& file) {
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) throw std::runtime_error("cannot read " + file.string());
     return content;
+}
+
+template <class T>
+engine::Task<T> LoadService::Latest(const std::string& id, LoadMember<T> member) {
+    const AssetService& assets = Service::ASSET();
+    if (assets.HasPatchUpdate(id)) return (this->*member)(assets.GetPatchVersion(id)->path, AssetLoadType::Patch);
+    return (this->*member)(id, AssetLoadType::Local);
 }
 
 template <class T>
@@ -116,9 +117,7 @@ engine::Task<std::optional<std::string>> LoadService::LoadStringAsync(std::strin
         case AssetLoadType::Patch: co_return ReadFile(AssetService::GetPatchCacheUri(id));
         case AssetLoadType::Remote: co_return ReadFile(AssetService::GetRemoteCacheUri(id));
         case AssetLoadType::LatestLocal: {
-            auto patchPath = NewerPatchPath(id);
-            auto latest = patchPath ? LoadStringAsync(*patchPath, AssetLoadType::Patch)
-                                    : LoadStringAsync(id, AssetLoadType::Local);
+            auto latest = Latest(id, &LoadService::LoadStringAsync);
             co_return co_await latest;
         }
     }
@@ -134,9 +133,7 @@ engine::Task<std::optional<ByteArray>> LoadService::LoadBytesAsync(std::string i
         case AssetLoadType::Patch: co_return Bytes(ReadFile(AssetService::GetPatchCacheUri(id)));
         case AssetLoadType::Remote: co_return std::nullopt;
         case AssetLoadType::LatestLocal: {
-            auto patchPath = NewerPatchPath(id);
-            auto latest = patchPath ? LoadBytesAsync(*patchPath, AssetLoadType::Patch)
-                                    : LoadBytesAsync(id, AssetLoadType::Local);
+            auto latest = Latest(id, &LoadService::LoadBytesAsync);
             co_return co_await latest;
         }
     }
@@ -155,9 +152,7 @@ engine::Task<AudioClip*> LoadService::LoadAudioClipAsync(std::string id, AssetLo
         }
         case AssetLoadType::Remote: co_return nullptr;
         case AssetLoadType::LatestLocal: {
-            auto patchPath = NewerPatchPath(id);
-            auto latest = patchPath ? LoadAudioClipAsync(*patchPath, AssetLoadType::Patch)
-                                    : LoadAudioClipAsync(id, AssetLoadType::Local);
+            auto latest = Latest(id, &LoadService::LoadAudioClipAsync);
             co_return co_await latest;
         }
     }
@@ -173,9 +168,7 @@ engine::Task<Texture2D*> LoadService::LoadTextureAsync(std::string id, AssetLoad
         case AssetLoadType::Patch: co_return LoadTextureFile(AssetService::GetPatchCacheUri(id));
         case AssetLoadType::Remote: co_return LoadTextureFile(AssetService::GetRemoteCacheUri(id));
         case AssetLoadType::LatestLocal: {
-            auto patchPath = NewerPatchPath(id);
-            auto latest = patchPath ? LoadTextureAsync(*patchPath, AssetLoadType::Patch)
-                                    : LoadTextureAsync(id, AssetLoadType::Local);
+            auto latest = Latest(id, &LoadService::LoadTextureAsync);
             co_return co_await latest;
         }
     }

@@ -50,6 +50,12 @@ public:
     const std::vector<engine::Ref<engine::Texture2D>>& textureAssets() const { return _textureAssets; }
 
 private:
+    template <class T>
+    using LoadMember = engine::Task<T> (LoadService::*)(std::string, AssetLoadType);
+    // LatestLocal: the same member with the patch entry's path when the patch layer is newer,
+    // else with the packaged key.
+    template <class T>
+    engine::Task<T> Latest(const std::string& id, LoadMember<T> member);
     // The packaged asset of `key` loaded as T and remembered, or null when the key has no
     // location (of any type).
     template <class T>

@@ -2,9 +2,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/EngineFixture.h"
+#include "support/Loopback.h"
 
 namespace {
 
@@ -78,29 +77,6 @@ TEST_F(Player, BadInvocationsFailWithAClearMessage) {
     }
 }
 
-int FreeLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
-bool Accepts(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
-}
-
 std::string ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file);
     return std::string((std::istreambuf_iterator<char>(in)), {});
@@ -116,7 +92,7 @@ TEST_F(Player, TheLauncherUpdatesItsPatchLayerFromTheServedAssetSet) {
                                (dir / "server").string() + " --key " + keys + ".key");
     ASSERT_EQ(packed.status, 0) << packed.output;
 
-    int port = FreeLoopbackPort();
+    int port = vtest::FreeLoopbackPort();
     pid_t server = fork();
     if (server == 0) {
         std::string root = (dir / "server").string(), portText = std::to_string(port);
@@ -124,7 +100,7 @@ TEST_F(Player, TheLauncherUpdatesItsPatchLayerFromTheServedAssetSet) {
         execl(VANTAGE_BINARY, VANTAGE_BINARY, "serve", "--root", root.c_str(), "--port", portText.c_str(), nullptr);
         _exit(127);
     }
-    for (int i = 0; i < 200 && !Accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && !vtest::Accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     auto log = dir / "run.log", events = dir / "events.jsonl";
     Result r = RunVantage("run " + Data() + " --realtime --frames 300 --log " + log.string() +

@@ -1,39 +1,15 @@
 // A whole update from a real nginx on a loopback port, started and stopped by the test itself.
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "hotupdate/HotUpdateFixture.h"
+#include "support/Loopback.h"
 
 namespace {
 
 using vtest::ReadText;
 namespace fs = std::filesystem;
-
-int FreeLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
-bool Accepts(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
-}
 
 class Nginx : public vtest::HotUpdateTest {
 protected:
@@ -51,7 +27,7 @@ protected:
     }
     int ServerPort() override {
         if (port_) return port_;
-        port_ = FreeLoopbackPort();
+        port_ = vtest::FreeLoopbackPort();
         fs::path prefix = work / "nginx";
         fs::create_directories(prefix / "logs");
         vtest::WriteText(prefix / "nginx.conf",
@@ -66,7 +42,7 @@ protected:
             execl(kNginx, kNginx, "-c", (prefix / "nginx.conf").c_str(), "-p", prefix.c_str(), nullptr);
             _exit(127);
         }
-        for (int i = 0; i < 500 && !Accepts(port_); ++i) usleep(10000);
+        for (int i = 0; i < 500 && !vtest::Accepts(port_); ++i) usleep(10000);
         return port_;
     }
     pid_t pid_ = 0;
@@ -74,7 +50,7 @@ protected:
 };
 
 TEST_F(Nginx, AWholeUpdateFromNginx) {
-    ASSERT_TRUE(Accepts(port_)) << ReadText(work / "nginx/logs/error.log");
+    ASSERT_TRUE(vtest::Accepts(port_)) << ReadText(work / "nginx/logs/error.log");
     RunUpdate();
     ASSERT_EQ(Assets().updateStatus().outcome, Framework::UpdateOutcome::Completed) << Assets().updateStatus().detail;
     EXPECT_EQ(progress.back(), 1.0f);
