@@ -178,7 +178,12 @@ engine::Task<void> AssetService::LoadRemoteManifest() {
     remoteVersions.Clear();
     patchingAssets.clear();
     for (const auto& item : model->items) {
-        if (!IsUsableAssetPath(item.path)) continue;
+        if (!IsUsableAssetPath(item.path)) {
+            // Items without a path name no asset; any other unusable path was refused before
+            // the list was cached, so finding one here means the cache was altered.
+            Log::Warning("AssetService, asset list item skipped: the path \"" + item.path + "\" names no asset");
+            continue;
+        }
         remoteVersions.Set(item);
     }
     // Later duplicates replace earlier ones, so decide on the final table, in list order.
@@ -262,6 +267,17 @@ engine::Task<void> AssetService::CheckUpdate(UpdateCallback updateCallback) {
     if (!AssetListVerifier::Verify(*model, &error)) {
         Log::Error("AssetService, asset list refused: " + error);
         GiveUp(UpdateGiveUpReason::SignatureInvalid, error);
+        co_return;
+    }
+    // Every asset the list names must land inside the patch folder. A signed list that names a
+    // place outside it (or the patch folder's own bookkeeping files) is refused whole, before
+    // anything of it is cached: its signer is not the pack tool, and trimming it would install
+    // a set nobody published.
+    for (const auto& item : model->items) {
+        if (item.path.empty() || IsUsableAssetPath(item.path)) continue;
+        std::string why = "the item path \"" + item.path + "\" is not a relative path inside the patch folder";
+        Log::Error("AssetService, asset list refused: " + why);
+        GiveUp(UpdateGiveUpReason::AssetListInvalid, why);
         co_return;
     }
     try {

@@ -71,6 +71,27 @@ TEST_F(HotUpdate, AFileFailingTwiceThenSucceedingIsSavedWithTheBatch) {
     EXPECT_EQ(events[0].back(), "Configs/b.json");
 }
 
+// Edits the served asset list's items and signs it again with `key`, so that only the edit is
+// wrong.
+void Resign(const std::filesystem::path& work, const std::function<void(nlohmann::ordered_json& items)>& edit,
+            const std::string& key = "asset") {
+    auto p = work / "server/0.0.3/asset-version.json";
+    auto j = nlohmann::ordered_json::parse(ReadText(p));
+    edit(j["items"]);
+    std::vector<Framework::AssetItemConfig> items;
+    for (auto& i : j["items"]) items.push_back({i["path"], i["version"], i.value("digest", "")});
+    j["signature"] = engine::Base64Encode(
+        engine::Ed25519::Sign(ReadText(work / "keys" / (key + ".key")), Framework::CanonicalItemsText(items)));
+    WriteText(p, j.dump());
+}
+
+// A signed list that also names `path`.
+auto NamingPath(const char* path) {
+    return [path](const std::filesystem::path& w, auto&) {
+        Resign(w, [path](nlohmann::ordered_json& items) { items.push_back({{"path", path}, {"version", 9}, {"digest", ""}}); });
+    };
+}
+
 struct GiveUpCase {
     const char* name;
     std::function<void(const std::filesystem::path& work, vantage::tooling::StaticServer&)> arrange;
@@ -114,30 +135,21 @@ const std::vector<GiveUpCase>& GiveUpCases() {
         {"list signed by another key",
          [](const std::filesystem::path& w, auto&) {
              vantage::tooling::GenerateKeyPair(w / "keys" / "other", false);
-             auto p = w / "server/0.0.3/asset-version.json";
-             auto j = nlohmann::ordered_json::parse(ReadText(p));
-             std::vector<Framework::AssetItemConfig> items;
-             for (auto& i : j["items"]) items.push_back({i["path"], i["version"], i["digest"]});
-             j["signature"] = engine::Base64Encode(
-                 engine::Ed25519::Sign(ReadText(w / "keys/other.key"), Framework::CanonicalItemsText(items)));
-             WriteText(p, j.dump());
+             Resign(w, [](nlohmann::ordered_json&) {}, "other");
          },
          UpdateGiveUpReason::SignatureInvalid, false},
         {"archive without a digest",
          [](const std::filesystem::path& w, auto&) {
-             // Re-signed properly, so only the missing digest is wrong.
-             auto p = w / "server/0.0.3/asset-version.json";
-             auto j = nlohmann::ordered_json::parse(ReadText(p));
-             std::vector<Framework::AssetItemConfig> items;
-             for (auto& i : j["items"]) {
-                 if (i["path"] == "assets/Lua.zip") i.erase("digest");
-                 items.push_back({i["path"], i["version"], i.value("digest", "")});
-             }
-             j["signature"] = engine::Base64Encode(
-                 engine::Ed25519::Sign(ReadText(w / "keys/asset.key"), Framework::CanonicalItemsText(items)));
-             WriteText(p, j.dump());
+             Resign(w, [](nlohmann::ordered_json& items) {
+                 for (auto& i : items)
+                     if (i["path"] == "assets/Lua.zip") i.erase("digest");
+             });
          },
          UpdateGiveUpReason::IntegrityCheckFailed, true},
+        {"absolute item path", NamingPath("/etc/passwd"), UpdateGiveUpReason::AssetListInvalid, false},
+        {"item path leaving the folder", NamingPath("../escape.json"), UpdateGiveUpReason::AssetListInvalid, false},
+        {"item path leaving through a folder", NamingPath("Configs/../../x.json"), UpdateGiveUpReason::AssetListInvalid, false},
+        {"item naming the patch list", NamingPath("asset-version.json"), UpdateGiveUpReason::AssetListInvalid, false},
     };
     return cases;
 }
@@ -189,21 +201,13 @@ TEST_F(HotUpdate, ANewArchiveReplacesThePreviousUnpackedSet) {
     EXPECT_TRUE(std::filesystem::exists(Patch() / "assets/Lua/start.txt"));
 }
 
-TEST_F(HotUpdate, UnusablePathsInASignedListAreIgnored) {
-    auto p = Served("asset-version.json");
-    auto j = nlohmann::ordered_json::parse(ReadText(p));
-    for (const char* bad : {"", "/etc/passwd", "../escape.json", "Configs/../../x.json", "asset-version.json"})
-        j["items"].push_back({{"path", bad}, {"version", 9}, {"digest", ""}});
-    std::vector<Framework::AssetItemConfig> items;
-    for (auto& i : j["items"]) items.push_back({i["path"], i["version"], i["digest"]});
-    j["signature"] = engine::Base64Encode(
-        engine::Ed25519::Sign(ReadText(work / "keys/asset.key"), Framework::CanonicalItemsText(items)));
-    WriteText(p, j.dump());
+TEST_F(HotUpdate, ItemsWithoutAPathAreSkippedWithAWarning) {
+    Resign(work, [](nlohmann::ordered_json& items) { items.push_back({{"path", ""}, {"version", 9}, {"digest", ""}}); });
+    vtest::LogRecorder log;
     RunUpdate();
     ASSERT_EQ(Assets().updateStatus().outcome, UpdateOutcome::Completed);
     EXPECT_EQ(Assets().remoteVersions.size(), 3u);
-    EXPECT_FALSE(std::filesystem::exists(work / "escape.json"));
-    EXPECT_FALSE(std::filesystem::exists(dataDir / "x.json"));
+    EXPECT_TRUE(log.Has("AssetService, asset list item skipped: the path \"\" names no asset", engine::LogType::Warning));
 }
 
 TEST_F(HotUpdate, DownloadAssetSavesOneVerifiedAsset) {
