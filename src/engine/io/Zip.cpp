@@ -1,8 +1,11 @@
 #include "engine/io/Zip.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace engine {
@@ -43,6 +46,66 @@ ArchivePtr OpenFromMemory(std::string_view bytes) {
     return ArchivePtr(z);
 }
 
+// One extracted file. Entry data arrives in pieces of the caller's block size (1024 bytes for
+// the hot update); handing each piece to the kernel would cost a system call per kilobyte (the
+// standard file stream passes pieces of that size straight through), so they gather in a
+// buffer that the whole extraction shares.
+class ExtractedFile {
+public:
+    ExtractedFile(const fs::path& path, std::vector<char>& buffer) : path_(path), buffer_(buffer) {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0) throw ZipError("zip: cannot write " + path.string() + ": " + std::strerror(errno));
+    }
+    ~ExtractedFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ExtractedFile(const ExtractedFile&) = delete;
+    ExtractedFile& operator=(const ExtractedFile&) = delete;
+
+    void Write(const char* data, size_t n) {
+        if (used_ + n > buffer_.size()) Flush();
+        if (n >= buffer_.size()) {
+            WriteAll(data, n);
+            return;
+        }
+        std::memcpy(buffer_.data() + used_, data, n);
+        used_ += n;
+    }
+    // Writes what is buffered and closes the file; a failure here fails the extraction too.
+    void Close() {
+        Flush();
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) Fail();
+    }
+
+private:
+    void Flush() {
+        WriteAll(buffer_.data(), used_);
+        used_ = 0;
+    }
+    void WriteAll(const char* data, size_t n) {
+        while (n > 0) {
+            ssize_t w = ::write(fd_, data, n);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                if (w == 0) errno = ENOSPC;
+                Fail();
+            }
+            data += w;
+            n -= static_cast<size_t>(w);
+        }
+    }
+    [[noreturn]] void Fail() const {
+        throw ZipError("zip: cannot write " + path_.string() + " (disk full?): " + std::strerror(errno));
+    }
+
+    fs::path path_;
+    std::vector<char>& buffer_;
+    int fd_ = -1;
+    size_t used_ = 0;
+};
+
 ZipEntryInfo Describe(zip_t* z, zip_uint64_t index) {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -74,6 +137,7 @@ ZipExtractStats ExtractZipFromMemory(std::string_view bytes, const fs::path& fol
         throw ZipError(std::string("zip: ") + zip_strerror(z.get()));
     ZipExtractStats stats;
     std::vector<char> block(blockSize == 0 ? 1024 : blockSize);
+    std::vector<char> writeBuffer(64 * 1024);
     zip_int64_t count = zip_get_num_entries(z.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         ZipEntryInfo info = Describe(z.get(), static_cast<zip_uint64_t>(i));
@@ -93,20 +157,17 @@ ZipExtractStats ExtractZipFromMemory(std::string_view bytes, const fs::path& fol
         if (ec) throw ZipError("zip: cannot create folder " + target.parent_path().string() + ": " + ec.message());
         EntryPtr entry(zip_fopen_index(z.get(), static_cast<zip_uint64_t>(i), 0));
         if (!entry) throw ZipError("zip: cannot open entry " + info.name + ": " + zip_strerror(z.get()));
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        if (!out) throw ZipError("zip: cannot write " + target.string());
+        ExtractedFile out(target, writeBuffer);
         uint64_t total = 0;
         for (;;) {
             zip_int64_t n = zip_fread(entry.get(), block.data(), block.size());
             if (n < 0)
                 throw ZipError("zip: cannot read entry " + info.name + ": " + zip_file_strerror(entry.get()));
             if (n == 0) break;
-            out.write(block.data(), n);
-            if (!out) throw ZipError("zip: cannot write " + target.string() + " (disk full?)");
+            out.Write(block.data(), static_cast<size_t>(n));
             total += static_cast<uint64_t>(n);
         }
-        out.flush();
-        if (!out) throw ZipError("zip: cannot write " + target.string() + " (disk full?)");
+        out.Close();
         if (total != info.size) throw ZipError("zip: entry " + info.name + " is truncated");
         ++stats.filesWritten;
         if (hooks.onPost) hooks.onPost(info);

@@ -1,0 +1,123 @@
+// Extraction writes every entry byte for byte, whatever the entry size and the copy block size,
+// and a file that cannot be written whole fails the extraction, also when the failure comes
+// only with the last buffered bytes.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/io/Zip.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (auto& c : s) c = static_cast<char>(rng());
+    return s;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class ZipExtract : public ::testing::Test {
+protected:
+    void SetUp() override { dir = vtest::MakeTempDir("zip-test"); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // An archive of the given entries (name -> content), read back into memory.
+    std::string Archive(const std::vector<std::pair<std::string, std::string>>& entries,
+                        engine::ZipEncryption encryption = engine::ZipEncryption::None,
+                        const std::string& password = "") {
+        std::vector<std::pair<std::string, fs::path>> files;
+        int i = 0;
+        for (auto& [name, content] : entries) {
+            fs::path src = dir / "src" / std::to_string(i++);
+            fs::create_directories(src.parent_path());
+            std::ofstream(src, std::ios::binary) << content;
+            files.emplace_back(name, src);
+        }
+        engine::WriteZipFile(dir / "a.zip", files, password, encryption);
+        return ReadFile(dir / "a.zip");
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ZipExtract, EveryEntrySizeComesOutExactlyWithEveryBlockSize) {
+    // Sizes around the 1024-byte copy block and the 64 KB write buffer, and one far larger.
+    const std::vector<size_t> sizes = {0, 1, 1023, 1024, 1025, 65535, 65536, 65537, 300000};
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (size_t i = 0; i < sizes.size(); ++i)
+        entries.emplace_back("d/e" + std::to_string(i) + ".bin", Bytes(sizes[i], static_cast<uint32_t>(i)));
+    std::string zip = Archive(entries);
+    for (size_t block : {size_t(1024), size_t(7), size_t(200000)}) {
+        SCOPED_TRACE("block " + std::to_string(block));
+        fs::path out = dir / ("out" + std::to_string(block));
+        fs::create_directories(out);
+        auto stats = engine::ExtractZipFromMemory(zip, out, "", {}, block);
+        EXPECT_EQ(stats.filesWritten, static_cast<int>(sizes.size()));
+        for (auto& [name, content] : entries) EXPECT_EQ(ReadFile(out / name), content) << name;
+    }
+}
+
+TEST_F(ZipExtract, EncryptedEntriesNeedTheirPassword) {
+    std::string content = Bytes(150000, 3);
+    std::string zip = Archive({{"s.lua", content}}, engine::ZipEncryption::Aes256, "pw_1");
+    fs::create_directories(dir / "ok");
+    engine::ExtractZipFromMemory(zip, dir / "ok", "pw_1", {}, 1024);
+    EXPECT_EQ(ReadFile(dir / "ok/s.lua"), content);
+    fs::create_directories(dir / "bad");
+    EXPECT_THROW(engine::ExtractZipFromMemory(zip, dir / "bad", "wrong", {}, 1024), engine::ZipError);
+}
+
+// The process's file size limit stands in for a full disk; the signal it raises is ignored so
+// that write() reports EFBIG instead of ending the test.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        old_ = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit r = saved_;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, old_);
+    }
+
+private:
+    rlimit saved_{};
+    sighandler_t old_;
+};
+
+TEST_F(ZipExtract, AFileThatCannotBeWrittenWholeFailsTheExtraction) {
+    // 200 KB fails while the write buffer fills; 100 KB against an 80 KB limit fails only when
+    // the last buffered bytes are written at the end of the entry.
+    struct Case {
+        size_t entry;
+        rlim_t limit;
+    };
+    for (Case c : {Case{200000, 100000}, Case{100000, 80000}}) {
+        SCOPED_TRACE(std::to_string(c.entry) + " against " + std::to_string(c.limit));
+        std::string zip = Archive({{"big.bin", Bytes(c.entry, 9)}});
+        fs::path out = dir / ("out" + std::to_string(c.entry));
+        fs::create_directories(out);
+        FileSizeLimit limit(c.limit);
+        EXPECT_THROW(engine::ExtractZipFromMemory(zip, out, "", {}, 1024), engine::ZipError);
+    }
+}
+
+}  // namespace
