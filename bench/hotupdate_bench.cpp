@@ -1,0 +1,463 @@
+// One full hot update of a patch set from nginx on loopback, beside `curl --parallel` fetching
+// the same files plus `unzip` unpacking the archive.
+//
+//   patch set : 200 configuration documents (Configs/*.json, 2-6 KB each) and assets/Lua.zip,
+//               about 20 MB, packed from a Lua folder of mostly incompressible data (binary
+//               blobs beside generated script text). The archive is NOT encrypted: unzip cannot
+//               read AES-256 entries, and the comparison must unpack the same bytes on both
+//               sides.
+//   BM_VantageFullUpdate : a fresh engine and data folder per iteration (outside the timing),
+//               then AssetService::Initialize + CheckUpdate until the run finishes, with frames
+//               stepped back to back at a fixed dt. Timed: version file, signed asset list
+//               (Ed25519 verify), 201 parallel downloads, SHA-256 of every item, staging,
+//               archive unpacking (1024-byte blocks), syncfs, journal, switch-in.
+//   BM_CurlParallelUnzip : one `curl --parallel --parallel-max 300` process fetching
+//               manifest.json, asset-version.json and the same 201 files, then
+//               `unzip -q -o` of the archive. Nothing verified, nothing flushed to disk.
+//
+// Kept-alive connections are dropped between iterations and the file system is flushed before
+// each timed part, so neither side inherits the other's connections or dirty pages. Our side
+// also reports where its time went (lists_ms, downloads_ms, save_ms, unpack_ms: see
+// UpdateTimes). At the end the program prints the ratio of the median times
+// (ours / curl+unzip). Run it with bench/run-hotupdate-bench.sh.
+#include <benchmark/benchmark.h>
+
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "assets/AssetService.h"
+#include "assets/Service.h"
+#include "assets/tooling/PackTool.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/io/EventBus.h"
+#include "engine/web/WebRequest.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kNginx = "/usr/sbin/nginx";
+constexpr const char* kPassword = "bench_pwd";
+constexpr int kConfigFiles = 200;
+constexpr double kRunLimitSeconds = 120;
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+// A configuration document of about `size` bytes: an array of records with random fields.
+std::string ConfigText(std::mt19937_64& rng, size_t size) {
+    std::string out = "{\"items\":[";
+    std::uniform_int_distribution<int> num(0, 99999);
+    bool first = true;
+    while (out.size() < size) {
+        if (!first) out += ",";
+        first = false;
+        out += "{\"id\":" + std::to_string(num(rng)) + ",\"name\":\"item_" + std::to_string(num(rng)) +
+               "\",\"damage\":" + std::to_string(num(rng) % 500) + ".5,\"range\":" + std::to_string(num(rng) % 900) +
+               ",\"tags\":[\"t" + std::to_string(num(rng) % 40) + "\",\"t" + std::to_string(num(rng) % 40) + "\"]}";
+    }
+    return out + "]}";
+}
+
+// Script-like text: random identifiers and numbers, which deflates to roughly a third.
+std::string ScriptText(std::mt19937_64& rng, size_t size) {
+    static const char* words[] = {"local", "function", "return", "end", "if", "then", "else", "for", "in",
+                                  "pairs", "self", "nil", "true", "false", "and", "or", "not", "while"};
+    std::uniform_int_distribution<int> pick(0, 17), ident(0, 25), len(3, 10), n(0, 1 << 20);
+    std::string out;
+    out.reserve(size + 64);
+    while (out.size() < size) {
+        out += words[pick(rng)];
+        out += ' ';
+        int l = len(rng);
+        for (int i = 0; i < l; ++i) out += static_cast<char>('a' + ident(rng));
+        out += " = " + std::to_string(n(rng)) + (n(rng) % 5 == 0 ? "\n" : " ");
+    }
+    return out;
+}
+
+std::string RandomBytes(std::mt19937_64& rng, size_t size) {
+    std::string out(size, '\0');
+    for (size_t i = 0; i + 8 <= size; i += 8) {
+        uint64_t v = rng();
+        std::memcpy(&out[i], &v, 8);
+    }
+    return out;
+}
+
+int FreeLoopbackPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+bool Accepts(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    return ok;
+}
+
+// Runs a program to its end; its exit status, or -1 when it could not be started.
+int RunProgram(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+size_t CountFiles(const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return 0;
+    size_t n = 0;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) ++n;
+    return n;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The patch set, its server folder and nginx: made once per process, on first use.
+struct Fixture {
+    std::string skip;  // why the benchmarks cannot run; empty when they can
+    fs::path work, content, assetsIn, server, keys, nginxDir;
+    int port = 0;
+    pid_t nginx = 0;
+    std::vector<std::string> served;  // every file a full update fetches, below the set folder
+    uint64_t servedBytes = 0;
+    uint64_t archiveBytes = 0;
+    size_t luaFiles = 0;
+    fs::path curlConfig;
+    std::vector<double> oursSeconds, curlSeconds;
+
+    static Fixture& Get() {
+        static Fixture f;
+        return f;
+    }
+
+    Fixture() {
+        try {
+            Make();
+        } catch (const std::exception& e) {
+            skip = std::string("set-up failed: ") + e.what();
+        }
+    }
+    ~Fixture() { Stop(); }
+
+    void Stop() {
+        if (nginx > 0) {
+            kill(nginx, SIGTERM);
+            waitpid(nginx, nullptr, 0);
+            nginx = 0;
+        }
+        std::error_code ec;
+        if (!work.empty()) fs::remove_all(work, ec);
+    }
+
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + "/0.0.3/" + path;
+    }
+
+    void Make() {
+        if (access(kNginx, X_OK) != 0) {
+            skip = std::string("nginx is not installed (") + kNginx + "); install it to run this benchmark";
+            return;
+        }
+        work = fs::temp_directory_path() / ("vantage-hotupdate-bench-" + std::to_string(getpid()));
+        fs::remove_all(work);
+        content = work / "content";
+        assetsIn = work / "assets";
+        server = work / "server";
+        keys = work / "keys" / "asset";
+        nginxDir = work / "nginx";
+
+        // The packaged game is older than the server and holds none of the patch set.
+        WriteFile(content / "Assets/FPS/Res/HotFix/manifest.json", R"({"asset_last_update": 5})");
+        WriteFile(content / "Assets/FPS/Res/HotFix/asset-version.json", R"({"vers":1,"lastupdate":5,"items":[]})");
+
+        std::mt19937_64 rng(20240611);
+        std::uniform_int_distribution<size_t> configSize(2048, 6144);
+        for (int i = 0; i < kConfigFiles; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Configs/config_%03d.json", i);
+            WriteFile(assetsIn / name, ConfigText(rng, configSize(rng)));
+        }
+        // Binary data (compiled chunks, baked tables) that does not deflate, beside script text.
+        for (int i = 0; i < 40; ++i)
+            WriteFile(assetsIn / ("Lua/data/blob_" + std::to_string(i) + ".bytes"), RandomBytes(rng, 470 * 1024));
+        for (int i = 0; i < 120; ++i)
+            WriteFile(assetsIn / ("Lua/ui/view_" + std::to_string(i) + ".lua"), ScriptText(rng, 16 * 1024));
+        luaFiles = 160;
+
+        vantage::tooling::GenerateKeyPair(keys, false);
+        vantage::tooling::PackOptions o;
+        o.input = assetsIn;
+        o.output = server;
+        o.privateKey = keys.string() + ".key";
+        o.password = kPassword;
+        o.stamp = 6;
+        o.encryption = engine::ZipEncryption::None;
+        vantage::tooling::PackAssets(o);
+
+        fs::path set = server / "0.0.3";
+        served = {"manifest.json", "asset-version.json"};
+        for (auto& e : fs::recursive_directory_iterator(set)) {
+            if (!e.is_regular_file()) continue;
+            std::string rel = fs::relative(e.path(), set).generic_string();
+            if (rel.starts_with("Configs/") || rel == "assets/Lua.zip") served.push_back(rel);
+        }
+        std::sort(served.begin() + 2, served.end());
+        for (auto& p : served) servedBytes += fs::file_size(set / p);
+        archiveBytes = fs::file_size(set / "assets/Lua.zip");
+        if (served.size() != static_cast<size_t>(kConfigFiles) + 3)
+            throw std::runtime_error("the packed set has " + std::to_string(served.size()) + " files");
+
+        StartNginx();
+
+        // curl's side: one config file of url/output pairs, written once.
+        curlConfig = work / "curl.conf";
+        std::string conf;
+        for (auto& p : served) conf += "url = \"" + Url(p) + "\"\noutput = \"" + (work / "curl-out" / p).string() + "\"\n";
+        WriteFile(curlConfig, conf);
+    }
+
+    void StartNginx() {
+        port = FreeLoopbackPort();
+        fs::create_directories(nginxDir / "logs");
+        fs::create_directories(nginxDir / "tmp");
+        std::string tmp = (nginxDir / "tmp").string();
+        // One worker process; enough connections for curl's 300 parallel transfers.
+        std::string conf = "daemon off; master_process off; worker_processes 1; pid " + (nginxDir / "nginx.pid").string() +
+                           ";\nerror_log " + (nginxDir / "logs/error.log").string() +
+                           ";\nevents { worker_connections 1024; }\nhttp {\n  access_log off;\n"
+                           "  sendfile on; tcp_nopush on; keepalive_requests 10000;\n"
+                           "  client_body_temp_path " + tmp + "/body;\n  proxy_temp_path " + tmp + "/proxy;\n"
+                           "  fastcgi_temp_path " + tmp + "/fastcgi;\n  uwsgi_temp_path " + tmp + "/uwsgi;\n"
+                           "  scgi_temp_path " + tmp + "/scgi;\n"
+                           "  server { listen 127.0.0.1:" + std::to_string(port) + "; root " + server.string() +
+                           "; }\n}\n";
+        WriteFile(nginxDir / "nginx.conf", conf);
+        nginx = fork();
+        if (nginx == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // a benchmark killed mid-run leaves no server behind
+            execl(kNginx, kNginx, "-c", (nginxDir / "nginx.conf").c_str(), "-p", nginxDir.c_str(), nullptr);
+            _exit(127);
+        }
+        for (int i = 0; i < 500 && !Accepts(port); ++i) usleep(10000);
+        if (!Accepts(port)) throw std::runtime_error("nginx did not start; see " + (nginxDir / "logs/error.log").string());
+    }
+};
+
+// Where one update's time went. The phases are told apart by the launch steps the service
+// reports (downloads started, each download's success, the unpacking).
+struct UpdateTimes {
+    double total = 0;
+    double lists = 0;      // Initialize, version file, asset list (signature checked), cache written
+    double downloads = 0;  // the 201 parallel downloads, up to the last success
+    double save = 0;       // digests, staging, unpacking, syncfs, journal, switch-in
+    double unpack = 0;     // the archive's part of the save
+    double frames = 0;
+
+    void Add(const UpdateTimes& o) {
+        total += o.total, lists += o.lists, downloads += o.downloads, save += o.save, unpack += o.unpack;
+        frames += o.frames;
+    }
+};
+
+struct StepClock {
+    Clock::time_point downloadsStart, lastSuccess, unpackStart, unpackEnd;
+    void Record(const std::string& name, const std::string& state) {
+        auto now = Clock::now();
+        if (name == "Download-Invoke ") downloadsStart = now;
+        else if (state == "OnSuccess" && (name == "Download" || name == "DownloadZip")) lastSuccess = now;
+        else if (name == "Decompress") (state == "start" ? unpackStart : unpackEnd) = now;
+    }
+};
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+void BM_VantageFullUpdate(benchmark::State& state) {
+    Fixture& f = Fixture::Get();
+    if (!f.skip.empty()) {
+        state.SkipWithError(f.skip.c_str());
+        return;
+    }
+    engine::Log::SetConsole(false);
+    const float dt = 1.0f / 60.0f;
+    StepClock steps;
+    Framework::AssetService::SetLaunchStepSink(
+        [&steps](const std::string& name, const std::string& st) { steps.Record(name, st); });
+    UpdateTimes sum;
+    int n = 0;
+    for (auto _ : state) {
+        fs::path data = f.work / "data";
+        fs::remove_all(data);
+        fs::create_directories(data);
+        engine::EngineSettings s;
+        s.contentRoot = f.content;
+        s.persistentDataPath = data;
+        s.options["asset-url"] = "http://127.0.0.1:" + std::to_string(f.port) + "/";
+        s.options["asset-public-key"] = f.keys.string() + ".pub";
+        s.options["zip-password"] = kPassword;
+        Framework::Service::Reset();
+        engine::EventBus::Default().Clear();
+        auto eng = std::make_unique<engine::Engine>(s);
+        steps = StepClock{};
+        ::sync();  // start from a clean page cache so syncfs flushes only this run's writes
+
+        // Frames back to back at a fixed dt: the update's own pace, not a display's.
+        UpdateTimes t;
+        auto start = Clock::now();
+        auto limit = start + std::chrono::duration<double>(kRunLimitSeconds);
+        Framework::AssetService& assets = Framework::Service::ASSET();
+        auto init = assets.Initialize();
+        while (!init.IsCompleted() && Clock::now() < limit) eng->Step(dt);
+        auto check = assets.CheckUpdate(nullptr);
+        while (!assets.updateStatus().finished() && Clock::now() < limit) {
+            eng->Step(dt);
+            ++t.frames;
+        }
+        auto end = Clock::now();
+        t.total = Seconds(start, end);
+        state.SetIterationTime(t.total);
+        t.lists = Seconds(start, steps.downloadsStart);
+        t.downloads = Seconds(steps.downloadsStart, steps.lastSuccess);
+        t.save = Seconds(steps.lastSuccess, end);
+        t.unpack = Seconds(steps.unpackStart, steps.unpackEnd);
+
+        const Framework::UpdateStatus status = assets.updateStatus();
+        size_t configs = CountFiles(data / "patch/Configs"), lua = CountFiles(data / "patch/assets/Lua");
+        eng.reset();
+        Framework::Service::Reset();
+        engine::WebRequest::DropIdleConnections();  // the next run connects anew, as curl does
+        if (status.outcome != Framework::UpdateOutcome::Completed) {
+            state.SkipWithError(("the update did not complete: " + status.detail).c_str());
+            break;
+        }
+        if (configs != kConfigFiles || lua != f.luaFiles) {
+            state.SkipWithError(("the patch folder holds " + std::to_string(configs) + " configs and " +
+                                 std::to_string(lua) + " script files").c_str());
+            break;
+        }
+        f.oursSeconds.push_back(t.total);
+        sum.Add(t);
+        ++n;
+    }
+    Framework::AssetService::SetLaunchStepSink(nullptr);
+    if (n == 0) return;
+    state.SetBytesProcessed(static_cast<int64_t>(f.servedBytes) * n);
+    state.SetItemsProcessed(static_cast<int64_t>(f.served.size()) * n);
+    state.counters["lists_ms"] = 1000 * sum.lists / n;
+    state.counters["downloads_ms"] = 1000 * sum.downloads / n;
+    state.counters["save_ms"] = 1000 * sum.save / n;
+    state.counters["unpack_ms"] = 1000 * sum.unpack / n;
+    state.counters["frames"] = sum.frames / n;
+}
+
+void BM_CurlParallelUnzip(benchmark::State& state) {
+    Fixture& f = Fixture::Get();
+    if (!f.skip.empty()) {
+        state.SkipWithError(f.skip.c_str());
+        return;
+    }
+    if (access("/usr/bin/curl", X_OK) != 0 || access("/usr/bin/unzip", X_OK) != 0) {
+        state.SkipWithError("curl or unzip is not installed (/usr/bin/curl, /usr/bin/unzip)");
+        return;
+    }
+    fs::path out = f.work / "curl-out";
+    int n = 0;
+    for (auto _ : state) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        ::sync();
+        auto start = Clock::now();
+        int curl = RunProgram({"/usr/bin/curl", "--parallel", "--parallel-max", "300", "-s", "--no-progress-meter", "--fail", "--create-dirs",
+                               "-K", f.curlConfig.string()});
+        int unzip = curl == 0 ? RunProgram({"/usr/bin/unzip", "-q", "-o", (out / "assets/Lua.zip").string(), "-d",
+                                            (out / "assets/Lua").string()})
+                              : -1;
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        if (curl != 0 || unzip != 0) {
+            state.SkipWithError(("curl exited with " + std::to_string(curl) + ", unzip with " + std::to_string(unzip))
+                                    .c_str());
+            break;
+        }
+        if (CountFiles(out / "Configs") != kConfigFiles || CountFiles(out / "assets/Lua") != f.luaFiles) {
+            state.SkipWithError("curl and unzip left an incomplete folder");
+            break;
+        }
+        f.curlSeconds.push_back(seconds);
+        ++n;
+    }
+    if (n == 0) return;
+    state.SetBytesProcessed(static_cast<int64_t>(f.servedBytes) * n);
+    state.SetItemsProcessed(static_cast<int64_t>(f.served.size()) * n);
+}
+
+BENCHMARK(BM_VantageFullUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CurlParallelUnzip)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Fixture& f = Fixture::Get();
+    if (!f.oursSeconds.empty() && !f.curlSeconds.empty()) {
+        double ours = Median(f.oursSeconds), theirs = Median(f.curlSeconds);
+        std::printf("hot update: %zu files, %.1f MB served (archive %.1f MB)\n", f.served.size(),
+                    static_cast<double>(f.servedBytes) / 1e6, static_cast<double>(f.archiveBytes) / 1e6);
+        std::printf("median full update %.1f ms, curl --parallel + unzip %.1f ms, ratio ours / curl+unzip = %.2f\n",
+                    1000 * ours, 1000 * theirs, ours / theirs);
+    } else if (!f.skip.empty()) {
+        std::printf("hot update benchmark skipped: %s\n", f.skip.c_str());
+    }
+    f.Stop();
+    return 0;
+}

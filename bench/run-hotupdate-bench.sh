@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the hot-update benchmark (RelWithDebInfo) and runs it: our full update beside
+# curl --parallel + unzip, both from nginx on loopback, five interleaved repetitions.
+#   bench/run-hotupdate-bench.sh [build dir, default build-bench] [extra benchmark flags...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build-bench}
+shift || true
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$dir" -j "$(( $(nproc) < 4 ? $(nproc) : 4 ))" --target hotupdate_bench
+"$dir/bench/hotupdate_bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true "$@"
