@@ -18,13 +18,10 @@ constexpr std::string_view kTracebackMark = "\nstack traceback:";
 
 }  // namespace
 
-void ProtectedCall(lua_State* L, int nargs, int nresults) {
-    int fnIndex = lua_gettop(L) - nargs;
-    lua_pushcfunction(L, TracebackHandler);
-    lua_insert(L, fnIndex);
-    int status = lua_pcall(L, nargs, nresults, fnIndex);
-    lua_remove(L, fnIndex);
-    if (status == LUA_OK) return;
+namespace {
+
+// The failed call's message (with its traceback) is on top of the stack.
+[[noreturn]] void ThrowCallError(lua_State* L) {
     size_t n = 0;
     const char* s = lua_tolstring(L, -1, &n);
     std::string text = s ? std::string(s, n) : std::string("(error object is not a string)");
@@ -35,6 +32,23 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
         text.resize(at);
     }
     throw Error(text, std::move(traceback));
+}
+
+}  // namespace
+
+void ProtectedCall(lua_State* L, int nargs, int nresults) {
+    int fnIndex = lua_gettop(L) - nargs;
+    lua_pushcfunction(L, TracebackHandler);
+    lua_insert(L, fnIndex);
+    int status = lua_pcall(L, nargs, nresults, fnIndex);
+    lua_remove(L, fnIndex);
+    if (status != LUA_OK) ThrowCallError(L);
+}
+
+void PushTracebackHandler(lua_State* L) { lua_pushcfunction(L, TracebackHandler); }
+
+void CallWithHandler(lua_State* L, int nargs, int nresults, int handlerIndex) {
+    if (lua_pcall(L, nargs, nresults, handlerIndex) != LUA_OK) ThrowCallError(L);
 }
 
 void CheckSameState(lua_State* L, const std::shared_ptr<StateLife>& life) {

@@ -127,6 +127,10 @@ private:
 // Internal: calls the function at the top minus `nargs` in protected mode with a traceback
 // handler; on error pops it and throws lua::Error.
 void ProtectedCall(lua_State* L, int nargs, int nresults);
+// The fast form for calls that push the traceback handler themselves, below the function:
+// PushTracebackHandler(L); push the function and its arguments; CallWithHandler(...).
+void PushTracebackHandler(lua_State* L);
+void CallWithHandler(lua_State* L, int nargs, int nresults, int handlerIndex);
 // Internal: the main thread of the state L belongs to, checked against a reference's state.
 void CheckSameState(lua_State* L, const std::shared_ptr<StateLife>& life);
 

@@ -17,6 +17,8 @@ class StackRestore {
 public:
     explicit StackRestore(lua_State* L) : L_(L), top_(lua_gettop(L)) {}
     ~StackRestore() { lua_settop(L_, top_); }
+    // The top when the guard was made.
+    int top() const { return top_; }
     StackRestore(const StackRestore&) = delete;
     StackRestore& operator=(const StackRestore&) = delete;
 
@@ -46,13 +48,15 @@ int PushAny(lua_State* L, const A& a) {
     }
 }
 
-template <class T>
-T ConvertAt(lua_State* L, int idx, const std::string& what) {
+// `describe()` names what was converted; it runs only when the conversion fails, so that a
+// successful call builds no text.
+template <class T, class Describe>
+T ConvertAt(lua_State* L, int idx, Describe&& describe) {
     try {
         return Stack<std::remove_cvref_t<T>>::Get(L, idx);
     } catch (const ConversionError& e) {
         // A plain Error: the stack index of a temporary means nothing to the caller.
-        throw Error(what + ": " + e.message());
+        throw Error(std::string(describe()) + ": " + e.message());
     }
 }
 
@@ -119,7 +123,7 @@ T Table::Get(const K& key) const {
     Push(L);
     detail::PushAny(L, key);
     ProtectedCall(L, 2, 1);
-    return detail::ConvertAt<T>(L, -1, detail::KeyText(key));
+    return detail::ConvertAt<T>(L, -1, [&key] { return detail::KeyText(key); });
 }
 
 template <class T, class K>
@@ -156,18 +160,21 @@ R Function::Call(const A&... args) const {
     lua_State* L = detail::CheckedState(*this, "Function.Call");
     detail::StackRestore guard(L);
     if (!lua_checkstack(L, static_cast<int>(sizeof...(A)) + 4)) throw Error("Lua stack overflow");
-    int base = lua_gettop(L);
-    Push(L);
+    // The handler goes below the function, so nothing has to be moved around the call; the
+    // guard drops it with the results.
+    int handler = guard.top() + 1;
+    PushTracebackHandler(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref);  // L is this function's own state: no check needed
     int nargs = 0;
     ((nargs += detail::PushAny(L, args)), ...);
     if constexpr (std::is_void_v<R>) {
-        ProtectedCall(L, nargs, 0);
+        CallWithHandler(L, nargs, 0, handler);
     } else if constexpr (IsTuple<R>::value) {
-        ProtectedCall(L, nargs, static_cast<int>(std::tuple_size_v<R>));
-        return detail::ConvertAt<R>(L, base + 1, "results of a Lua function");
+        CallWithHandler(L, nargs, static_cast<int>(std::tuple_size_v<R>), handler);
+        return detail::ConvertAt<R>(L, handler + 1, [] { return "results of a Lua function"; });
     } else {
-        ProtectedCall(L, nargs, 1);
-        return detail::ConvertAt<R>(L, -1, "result of a Lua function");
+        CallWithHandler(L, nargs, 1, handler);
+        return detail::ConvertAt<R>(L, -1, [] { return "result of a Lua function"; });
     }
 }
 
