@@ -15,8 +15,20 @@ void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
-// The request's body when it succeeded and was made for `kind`; else null with the reason.
-const std::string* FinishedBody(const WebRequest& r, DownloadKind kind, const char* what, std::string* error) {
+// The last path segment of a URL without query, fragment or extension ("a/b/icon.png?x" -> "icon").
+std::string NameFromUrl(const std::string& url) {
+    std::string path = url.substr(0, url.find_first_of("?#"));
+    std::string file = path.substr(path.find_last_of('/') + 1);
+    auto dot = file.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+}
+
+// The asset that `decode(bytes, name, &why)` makes of a successful request's body, adopted by
+// the engine; null with the reason when the request was not made for `kind`, has not
+// succeeded, or its body does not decode.
+template <class Decode>
+auto DecodeBody(const WebRequest& r, DownloadKind kind, const char* what, std::string* error, Decode decode)
+    -> decltype(decode(std::vector<uint8_t>(), std::string(), nullptr).get()) {
     if (r.downloadKind() != kind) {
         SetError(error, std::string("the request to ") + r.url() + " was not made for " + what);
         return nullptr;
@@ -26,45 +38,27 @@ const std::string* FinishedBody(const WebRequest& r, DownloadKind kind, const ch
                                    : "the request to " + r.url() + " has not finished");
         return nullptr;
     }
-    return &r.data();
-}
-
-// The last path segment of a URL without query, fragment or extension ("a/b/icon.png?x" -> "icon").
-std::string NameFromUrl(const std::string& url) {
-    std::string path = url.substr(0, url.find_first_of("?#"));
-    std::string file = path.substr(path.find_last_of('/') + 1);
-    auto dot = file.find_last_of('.');
-    return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+    std::string why;
+    auto asset = decode(std::vector<uint8_t>(r.data().begin(), r.data().end()), NameFromUrl(r.url()), &why);
+    if (!asset) {
+        SetError(error, "the body of " + r.url() + " cannot be decoded: " + why);
+        return nullptr;
+    }
+    return RuntimeAssets::Adopt(std::move(asset));
 }
 
 }  // namespace
 
 Texture2D* DownloadHandlerTexture::GetContent(const WebRequest& request, std::string* error) {
-    const std::string* body = FinishedBody(request, DownloadKind::Texture, "a texture", error);
-    if (!body) return nullptr;
-    std::string why;
-    auto texture = Texture2D::FromImage(std::vector<uint8_t>(body->begin(), body->end()), NameFromUrl(request.url()), &why);
-    if (!texture) {
-        SetError(error, "the body of " + request.url() + " cannot be decoded: " + why);
-        return nullptr;
-    }
-    return RuntimeAssets::Adopt(std::move(texture));
+    return DecodeBody(request, DownloadKind::Texture, "a texture", error, &Texture2D::FromImage);
 }
 
 AudioClip* DownloadHandlerAudioClip::GetContent(const WebRequest& request, std::string* error) {
-    const std::string* body = FinishedBody(request, DownloadKind::AudioClip, "an audio clip", error);
-    if (!body) return nullptr;
-    if (request.audioType() != AudioType::MPEG) {
+    if (request.downloadKind() == DownloadKind::AudioClip && request.audioType() != AudioType::MPEG) {
         SetError(error, "the audio type of " + request.url() + " is not one the engine decodes (MPEG only)");
         return nullptr;
     }
-    std::string why;
-    auto clip = AudioClip::FromMp3(std::vector<uint8_t>(body->begin(), body->end()), NameFromUrl(request.url()), &why);
-    if (!clip) {
-        SetError(error, "the body of " + request.url() + " cannot be decoded: " + why);
-        return nullptr;
-    }
-    return RuntimeAssets::Adopt(std::move(clip));
+    return DecodeBody(request, DownloadKind::AudioClip, "an audio clip", error, &AudioClip::FromMp3);
 }
 
 std::string FileUrl(const std::filesystem::path& file) {
