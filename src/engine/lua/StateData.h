@@ -11,14 +11,9 @@
 #include <lua.hpp>
 
 #include "engine/lua/Registry.h"
+#include "engine/lua/StateLife.h"
 
 namespace engine::lua {
-
-// Shared by a state and every reference into it; tells references whether the state is open.
-struct StateLife {
-    lua_State* L = nullptr;
-    bool open = true;
-};
 
 struct ModuleText {
     std::string text;

@@ -70,7 +70,6 @@ Value Value::FromStack(lua_State* L, int idx) {
     return v;
 }
 
-bool Value::valid() const { return h_ && h_->life && h_->life->open; }
 
 int Value::type() const {
     if (!valid()) return LUA_TNIL;
@@ -95,7 +94,6 @@ void Value::Push(lua_State* L) const {
     lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref);
 }
 
-lua_State* Value::state() const { return valid() ? h_->life->L : nullptr; }
 
 bool Value::operator==(const Value& other) const {
     if (!valid() || !other.valid()) return !valid() && !other.valid();
@@ -218,10 +216,8 @@ int SnapshotThunk(lua_State* L) {
     return 1;
 }
 
-lua_State* CheckedState(const Value& v, const char* what) {
-    lua_State* L = v.state();
-    if (!L) throw Error(std::string(what) + ": the value is empty or its Lua state has closed");
-    return L;
+void ThrowClosedState(const char* what) {
+    throw Error(std::string(what) + ": the value is empty or its Lua state has closed");
 }
 
 }  // namespace detail

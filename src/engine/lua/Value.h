@@ -12,10 +12,10 @@
 #include <lua.hpp>
 
 #include "engine/lua/Error.h"
+#include "engine/lua/StateLife.h"
 
 namespace engine::lua {
 
-struct StateLife;
 template <class T, class Enable = void>
 struct Stack;
 
@@ -26,7 +26,7 @@ public:
     static Value FromStack(lua_State* L, int idx);
 
     // False when empty, nil, or its state has closed.
-    bool valid() const;
+    bool valid() const { return h_ && h_->life && h_->life->open; }
     explicit operator bool() const { return valid(); }
     // LUA_TNIL when empty or closed.
     int type() const;
@@ -44,7 +44,7 @@ public:
     // Pushes the value onto L (nil when empty); L must belong to the same Lua state.
     void Push(lua_State* L) const;
     // The main thread of the state the value lives in, or null when closed/empty.
-    lua_State* state() const;
+    lua_State* state() const { return valid() ? h_->life->L : nullptr; }
 
     // Same underlying Lua value (raw equality).
     bool operator==(const Value& other) const;

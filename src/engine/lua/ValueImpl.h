@@ -70,7 +70,12 @@ std::string KeyText(const K& key) {
         return "field";
 }
 
-lua_State* CheckedState(const Value& v, const char* what);
+[[noreturn]] void ThrowClosedState(const char* what);
+inline lua_State* CheckedState(const Value& v, const char* what) {
+    lua_State* L = v.state();
+    if (!L) ThrowClosedState(what);
+    return L;
+}
 
 template <class Sig>
 struct FunctionBinder;
