@@ -61,9 +61,8 @@ AssetService::LaunchStepSink& StepSink() {
 
 std::string DataDir() { return engine::Application::persistentDataPath(); }
 
-// Text bytes as the byte array a download hands over.
-ByteArray ToBytes(const std::string& s) { return ByteArray(s.begin(), s.end()); }
-std::string ToText(const ByteArray& b) { return std::string(b.begin(), b.end()); }
+using Util::Web::BytesOf;
+using Util::Web::TextOf;
 
 // While downloads run, progress stays below what the launch rounds up to "complete" (0.995):
 // only the save and its event may report 1.
@@ -228,7 +227,7 @@ engine::Task<std::optional<ByteArray>> AssetService::CheckRemoteVersion() {
     int64_t localStamp = 0;
     if (localText && !localText->empty())
         if (auto local = JsonUtil::ToObject<AssetLastUpdateModel>(*localText)) localStamp = local->asset_last_update;
-    if (localStamp < remote->asset_last_update) co_return ToBytes(p->text);
+    if (localStamp < remote->asset_last_update) co_return BytesOf(p->text);
     co_return std::nullopt;
 }
 
@@ -258,7 +257,7 @@ engine::Task<void> AssetService::CheckUpdate(UpdateCallback updateCallback) {
     }
     // The list names what the game will run: it must parse and carry a valid signature
     // before anything of it is cached or downloaded.
-    auto model = JsonUtil::ToObject<AssetConfigModel>(ToText(*list));
+    auto model = JsonUtil::ToObject<AssetConfigModel>(TextOf(*list));
     if (!model) {
         GiveUp(UpdateGiveUpReason::AssetListInvalid, "the asset list is not valid JSON");
         co_return;
@@ -281,8 +280,8 @@ engine::Task<void> AssetService::CheckUpdate(UpdateCallback updateCallback) {
         co_return;
     }
     try {
-        PatchStore::WriteFileAtomically(GetRemoteCacheUri(MANIFEST_FILE_NAME), ToText(*list));
-        PatchStore::WriteFileAtomically(GetRemoteCacheUri(VERSION_FILE_NAME), ToText(*version));
+        PatchStore::WriteFileAtomically(GetRemoteCacheUri(MANIFEST_FILE_NAME), TextOf(*list));
+        PatchStore::WriteFileAtomically(GetRemoteCacheUri(VERSION_FILE_NAME), TextOf(*version));
     } catch (const std::exception& e) {
         Log::Error(std::string("AssetService, cannot cache the asset list: ") + e.what());
         GiveUp(UpdateGiveUpReason::SaveFailed, e.what());

@@ -6,6 +6,7 @@
 
 #include "assets/AssetService.h"
 #include "assets/Service.h"
+#include "net/IWebRequestCallback.h"
 #include "engine/resources/Addressables.h"
 #include "engine/resources/AudioClip.h"
 #include "engine/resources/Resources.h"
@@ -41,7 +42,7 @@ std::optional<ByteArray> Bytes(const TextAsset* asset) {
 
 std::optional<ByteArray> Bytes(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    return ByteArray(text->begin(), text->end());
+    return Util::Web::BytesOf(*text);
 }
 
 }  // namespace
@@ -103,7 +104,7 @@ Texture2D* LoadService::LoadTextureFile(const fs::path& file) {
     auto bytes = ReadFile(file);
     if (!bytes) return nullptr;
     std::string error;
-    auto texture = Texture2D::FromImage(ByteArray(bytes->begin(), bytes->end()), file.stem().string(), &error);
+    auto texture = Texture2D::FromImage(Util::Web::BytesOf(*bytes), file.stem().string(), &error);
     if (!texture) throw std::runtime_error("cannot load the texture " + file.string() + ": " + error);
     return engine::RuntimeAssets::Adopt(std::move(texture));
 }

@@ -10,6 +10,7 @@
 #include "assets/Service.h"
 #include "engine/lua/Binder.h"
 #include "engine/lua/ScriptCallback.h"
+#include "net/IWebRequestCallback.h"
 #include "engine/resources/AudioClip.h"
 #include "engine/resources/DataAsset.h"
 #include "engine/resources/Material.h"
@@ -147,7 +148,7 @@ const T& ForScript(const T& value) {
 }
 std::optional<std::string> ForScript(const std::optional<Framework::ByteArray>& bytes) {
     if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    return Util::Web::TextOf(*bytes);
 }
 
 // Calls `callback(result)` when the load completes, or `callback(nil, error)` when it fails.

@@ -99,8 +99,7 @@ engine::Routine HttpUtil::RealGetZip(std::string url, CallbackPtr callback, doub
         Log::Info("HttpUtil => Get Zip Request success, url=" + url);
         if (callback) {
             callback->OnProgress(1.0f);
-            const std::string& body = request->data();
-            callback->OnSuccess(ByteArray(body.begin(), body.end()));
+            callback->OnSuccess(BytesOf(request->data()));
         }
     }
 }

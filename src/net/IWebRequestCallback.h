@@ -2,11 +2,22 @@
 // The callback of every HTTP request: exactly one success or failure, progress before it.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Util::Web {
 
 using ByteArray = std::vector<uint8_t>;
+
+// Text and bytes are the same octets (text travels as UTF-8). Both copy as one block: bodies
+// can be tens of megabytes, and an element-wise copy between char and uint8_t is far slower.
+inline ByteArray BytesOf(std::string_view text) {
+    const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+    return ByteArray(p, p + text.size());
+}
+inline std::string TextOf(const ByteArray& bytes) {
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
 
 class IWebRequestCallback {
 public:

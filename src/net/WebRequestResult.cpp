@@ -23,13 +23,13 @@ void WebRequestResult::OnSuccess(const std::string& text) {
     _errMsg.clear();
     if (successActionString) successActionString(_content);
     // Text travels as UTF-8 already, so its bytes are the text's own.
-    if (successActionByte) successActionByte(ByteArray(_content.begin(), _content.end()));
+    if (successActionByte) successActionByte(BytesOf(_content));
 }
 
 void WebRequestResult::OnSuccess(const ByteArray& bytes) {
     _done = true;
     _success = true;
-    _content.assign(bytes.begin(), bytes.end());
+    _content = TextOf(bytes);
     _httpCode = 200;
     _errMsg.clear();
     if (successActionString) successActionString(_content);

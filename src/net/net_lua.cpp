@@ -58,7 +58,7 @@ void RegisterNetLua(lua::Registry& r) {
                     std::string what = "HttpUtil.GetZip " + url;
                     auto result = std::make_shared<WebRequestResult>(
                         WebRequestResult::ByteAction([onSuccess, what](const Util::Web::ByteArray& bytes) {
-                            lua::CallScript(onSuccess, what, std::string(bytes.begin(), bytes.end()));
+                            lua::CallScript(onSuccess, what, Util::Web::TextOf(bytes));
                         }),
                         FailTo(std::move(onFail), what));
                     HttpUtil::GetZip(url, result, TimeoutOr30(timeout));

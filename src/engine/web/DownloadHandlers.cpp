@@ -39,7 +39,8 @@ auto DecodeBody(const WebRequest& r, DownloadKind kind, const char* what, std::s
         return nullptr;
     }
     std::string why;
-    auto asset = decode(std::vector<uint8_t>(r.data().begin(), r.data().end()), NameFromUrl(r.url()), &why);
+    const auto* body = reinterpret_cast<const uint8_t*>(r.data().data());
+    auto asset = decode(std::vector<uint8_t>(body, body + r.data().size()), NameFromUrl(r.url()), &why);
     if (!asset) {
         SetError(error, "the body of " + r.url() + " cannot be decoded: " + why);
         return nullptr;
