@@ -19,9 +19,11 @@
 // each timed part, so neither side inherits the other's connections or dirty pages. Our side
 // also reports where its time went (lists_ms, downloads_ms, save_ms, unpack_ms: see
 // UpdateTimes). At the end the program prints the ratio of the median times
-// (ours / curl+unzip). Run it with bench/run-hotupdate-bench.sh.
+// (ours / curl+unzip). BM_UnpackArchive times the unpacking alone, unencrypted and AES-256.
+// Run it with bench/run-hotupdate-bench.sh.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -36,6 +38,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -47,6 +50,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/EventBus.h"
+#include "engine/io/Zip.h"
 #include "engine/web/WebRequest.h"
 
 extern char** environ;
@@ -438,12 +442,52 @@ void BM_CurlParallelUnzip(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(f.served.size()) * n);
 }
 
+// The archive's unpacking alone, as the save does it (from memory, 1024-byte copy blocks), for
+// the unencrypted archive of the comparison and for the AES-256 form the game ships.
+void BM_UnpackArchive(benchmark::State& state) {
+    Fixture& f = Fixture::Get();
+    if (!f.skip.empty()) {
+        state.SkipWithError(f.skip.c_str());
+        return;
+    }
+    const bool encrypted = state.range(0) != 0;
+    static std::string archives[2];
+    std::string& bytes = archives[encrypted];
+    if (bytes.empty()) {
+        std::vector<std::pair<std::string, fs::path>> files;
+        for (auto& e : fs::recursive_directory_iterator(f.assetsIn / "Lua"))
+            if (e.is_regular_file()) files.emplace_back(fs::relative(e.path(), f.assetsIn / "Lua").generic_string(), e.path());
+        std::sort(files.begin(), files.end());
+        fs::path zip = f.work / (encrypted ? "aes.zip" : "plain.zip");
+        engine::WriteZipFile(zip, files, kPassword, encrypted ? engine::ZipEncryption::Aes256 : engine::ZipEncryption::None);
+        std::ifstream in(zip, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    fs::path out = f.work / "unpacked";
+    for (auto _ : state) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        auto start = Clock::now();
+        engine::ExtractZipFromMemory(bytes, out, kPassword, {}, 1024);
+        state.SetIterationTime(Seconds(start, Clock::now()));
+    }
+    fs::remove_all(out);
+    state.SetLabel(encrypted ? "AES-256" : "unencrypted");
+    state.SetBytesProcessed(static_cast<int64_t>(bytes.size()) * state.iterations());
+}
+
 BENCHMARK(BM_VantageFullUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CurlParallelUnzip)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_UnpackArchive)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // glibc raises its mmap threshold after a large block is freed, and from then on 20 MB
+    // bodies come from heap pages that are already mapped. The update runs at launch, in a fresh
+    // process, where each such buffer is new memory; pinning the default threshold keeps every
+    // iteration (and the order of the benchmarks) from changing that.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
