@@ -99,7 +99,7 @@ engine::Routine HttpUtil::RealGetZip(std::string url, CallbackPtr callback, doub
         Log::Info("HttpUtil => Get Zip Request success, url=" + url);
         if (callback) {
             callback->OnProgress(1.0f);
-            callback->OnSuccess(BytesOf(request->data()));
+            callback->OnSuccess(request->TakeData());
         }
     }
 }

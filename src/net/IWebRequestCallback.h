@@ -23,7 +23,8 @@ class IWebRequestCallback {
 public:
     virtual ~IWebRequestCallback() = default;
     virtual void OnSuccess(const std::string& text) = 0;
-    virtual void OnSuccess(const ByteArray& bytes) = 0;
+    // By value, so that a large body can be handed over without a copy.
+    virtual void OnSuccess(ByteArray bytes) = 0;
     // code: the HTTP status, 0 when no response arrived; message: the transport's error text.
     virtual void OnFail(int code, const std::string& message) = 0;
     virtual void OnProgress(float progress) = 0;

@@ -17,6 +17,8 @@ WebRequestResult::WebRequestResult(StringAction success, FailAction fail, Progre
 
 void WebRequestResult::OnSuccess(const std::string& text) {
     _content = text;
+    _bytes.clear();
+    _contentFromBytes = false;
     _done = true;
     _success = true;
     _httpCode = 200;
@@ -26,14 +28,15 @@ void WebRequestResult::OnSuccess(const std::string& text) {
     if (successActionByte) successActionByte(BytesOf(_content));
 }
 
-void WebRequestResult::OnSuccess(const ByteArray& bytes) {
+void WebRequestResult::OnSuccess(ByteArray bytes) {
     _done = true;
     _success = true;
-    _content = TextOf(bytes);
+    _bytes = std::move(bytes);
+    _contentFromBytes = true;
     _httpCode = 200;
     _errMsg.clear();
-    if (successActionString) successActionString(_content);
-    if (successActionByte) successActionByte(bytes);
+    if (successActionString) successActionString(content());
+    if (successActionByte) successActionByte(_bytes);
 }
 
 void WebRequestResult::OnFail(int code, const std::string& message) {
@@ -42,7 +45,17 @@ void WebRequestResult::OnFail(int code, const std::string& message) {
     _httpCode = code;
     _errMsg = message;
     _content.clear();
+    _bytes.clear();
+    _contentFromBytes = false;
     if (failAction) failAction(code, message);
+}
+
+const std::string& WebRequestResult::content() const {
+    if (_contentFromBytes) {
+        _content = TextOf(_bytes);
+        _contentFromBytes = false;
+    }
+    return _content;
 }
 
 void WebRequestResult::OnProgress(float progress) {
@@ -50,7 +63,7 @@ void WebRequestResult::OnProgress(float progress) {
 }
 
 std::string WebRequestResult::ToString() const {
-    return std::string("{Done=") + BoolText(_done) + ", Success=" + BoolText(_success) + ", Content=" + _content +
+    return std::string("{Done=") + BoolText(_done) + ", Success=" + BoolText(_success) + ", Content=" + content() +
            ", HttpCode=" + std::to_string(_httpCode) + ", ErrMsg=" + _errMsg + "}";
 }
 

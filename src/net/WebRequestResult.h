@@ -20,13 +20,14 @@ public:
     WebRequestResult(StringAction success, FailAction fail, ProgressAction progress);
 
     void OnSuccess(const std::string& text) override;
-    void OnSuccess(const ByteArray& bytes) override;
+    void OnSuccess(ByteArray bytes) override;
     void OnFail(int code, const std::string& message) override;
     void OnProgress(float progress) override;
 
     bool done() const { return _done; }
     bool success() const { return _success; }
-    const std::string& content() const { return _content; }
+    // After a byte success, the bytes read as text (made on first use).
+    const std::string& content() const;
     int httpCode() const { return _httpCode; }
     const std::string& errMsg() const { return _errMsg; }
 
@@ -41,7 +42,10 @@ public:
 private:
     bool _done = false;
     bool _success = false;
-    std::string _content;
+    mutable std::string _content;
+    // A byte success keeps its bytes; `content` is made from them only when someone reads it.
+    ByteArray _bytes;
+    mutable bool _contentFromBytes = false;
     int _httpCode = 0;
     std::string _errMsg;
 };

@@ -22,7 +22,7 @@ using namespace Util::Web;
 struct Recorder : IWebRequestCallback {
     std::vector<std::string> calls;
     void OnSuccess(const std::string& t) override { calls.push_back("text:" + t); }
-    void OnSuccess(const ByteArray& b) override { calls.push_back("bytes:" + std::string(b.begin(), b.end())); }
+    void OnSuccess(ByteArray b) override { calls.push_back("bytes:" + std::string(b.begin(), b.end())); }
     void OnFail(int code, const std::string&) override { calls.push_back("fail:" + std::to_string(code)); }
     void OnProgress(float p) override {
         EXPECT_GE(p, 0.0f);

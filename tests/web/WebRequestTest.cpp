@@ -59,7 +59,7 @@ TEST_F(WebRequestTest, HeadHasHeadersButNoBody) {
     auto r = WebRequest::Head(Url("hello.txt"));
     Run(*r);
     EXPECT_EQ(r->responseCode(), 200);
-    EXPECT_EQ(r->data(), "");
+    EXPECT_TRUE(r->data().empty());
     EXPECT_EQ(r->GetResponseHeader("Content-Length"), "11");
 }
 

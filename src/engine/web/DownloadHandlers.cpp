@@ -39,8 +39,7 @@ auto DecodeBody(const WebRequest& r, DownloadKind kind, const char* what, std::s
         return nullptr;
     }
     std::string why;
-    const auto* body = reinterpret_cast<const uint8_t*>(r.data().data());
-    auto asset = decode(std::vector<uint8_t>(body, body + r.data().size()), NameFromUrl(r.url()), &why);
+    auto asset = decode(r.data(), NameFromUrl(r.url()), &why);
     if (!asset) {
         SetError(error, "the body of " + r.url() + " cannot be decoded: " + why);
         return nullptr;

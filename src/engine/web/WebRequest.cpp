@@ -6,6 +6,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Engine.h"
 
@@ -22,7 +23,7 @@ struct WebTransfer {
     WebRequestOutcome outcome = WebRequestOutcome::InProgress;
     long code = 0;
     std::string error;
-    std::string body;
+    std::vector<uint8_t> body;
     std::string statusLine;
     std::map<std::string, std::string> responseHeaders;
     curl_off_t dlTotal = 0;
@@ -145,7 +146,7 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
         if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) == CURLE_OK && expected > 0)
             t->body.reserve(static_cast<size_t>(std::min<curl_off_t>(expected, curl_off_t(256) << 20)));
     }
-    t->body.append(data, len);
+    t->body.insert(t->body.end(), reinterpret_cast<const uint8_t*>(data), reinterpret_cast<const uint8_t*>(data) + len);
     return len;
 }
 
@@ -303,7 +304,22 @@ uint64_t WebRequest::downloadedBytes() const { return transfer_->body.size(); }
 WebRequestOutcome WebRequest::result() const { return transfer_->outcome; }
 long WebRequest::responseCode() const { return transfer_->code; }
 const std::string& WebRequest::error() const { return transfer_->error; }
-const std::string& WebRequest::data() const { return transfer_->body; }
+const std::vector<uint8_t>& WebRequest::data() const { return transfer_->body; }
+
+std::vector<uint8_t> WebRequest::TakeData() {
+    text_.reset();
+    return std::move(transfer_->body);
+}
+
+const std::string& WebRequest::text() const {
+    // Made on first use (and again if more arrived since): most bodies are only ever wanted as
+    // bytes.
+    if (!text_ || text_->size() != transfer_->body.size()) {
+        const auto& b = transfer_->body;
+        text_ = std::string(reinterpret_cast<const char*>(b.data()), b.size());
+    }
+    return *text_;
+}
 
 std::string WebRequest::GetResponseHeader(const std::string& name) const {
     auto it = transfer_->responseHeaders.find(Lower(name));

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/async/Awaiters.h"
 #include "engine/web/WWWForm.h"
@@ -76,8 +78,11 @@ public:
     // The transport's text for a network error, the status line for an HTTP error, else empty.
     const std::string& error() const;
     // The body as received (bytes), and the same read as text.
-    const std::string& data() const;
-    const std::string& text() const { return data(); }
+    const std::vector<uint8_t>& data() const;
+    const std::string& text() const;
+    // Hands the body over without copying it (large downloads); data() and text() are empty
+    // afterwards.
+    std::vector<uint8_t> TakeData();
     // A response header by case-insensitive name; empty when absent.
     std::string GetResponseHeader(const std::string& name) const;
     const std::map<std::string, std::string>& responseHeaders() const;
@@ -98,6 +103,7 @@ private:
     DownloadKind kind_ = DownloadKind::Buffer;
     AudioType audioType_ = AudioType::UNKNOWN;
     std::shared_ptr<WebTransfer> transfer_;
+    mutable std::optional<std::string> text_;
 };
 
 }  // namespace engine
