@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,36 @@ TEST_F(ZipExtract, EncryptedEntriesNeedTheirPassword) {
     EXPECT_THROW(engine::ExtractZipFromMemory(zip, dir / "bad", "wrong", {}, 1024), engine::ZipError);
 }
 
+TEST_F(ZipExtract, ManyFilesOnSeveralThreadsComeOutWholeAndHooksHearThemInOrder) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 48; ++i)
+        entries.emplace_back("lua/m" + std::to_string(i % 5) + "/f" + std::to_string(i) + ".lua",
+                             Bytes(1000 + 997 * static_cast<size_t>(i), static_cast<uint32_t>(100 + i)));
+    std::string zip = Archive(entries, engine::ZipEncryption::Aes256, "pw_2");
+
+    fs::create_directories(dir / "threads");
+    auto stats = engine::ExtractZipFromMemory(zip, dir / "threads", "pw_2", {}, 1024);
+    EXPECT_EQ(stats.filesWritten, 48);
+    for (auto& [name, content] : entries) EXPECT_EQ(ReadFile(dir / "threads" / name), content) << name;
+
+    // A wrong password fails whichever thread meets it first, and the call reports it.
+    fs::create_directories(dir / "wrong");
+    EXPECT_THROW(engine::ExtractZipFromMemory(zip, dir / "wrong", "nope", {}, 1024), engine::ZipError);
+
+    // With an onPost hook every file is reported on this thread, in archive order.
+    std::vector<std::string> heard;
+    engine::ZipExtractHooks hooks;
+    auto caller = std::this_thread::get_id();
+    hooks.onPost = [&](const engine::ZipEntryInfo& e) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        heard.push_back(e.name);
+    };
+    fs::create_directories(dir / "hooked");
+    engine::ExtractZipFromMemory(zip, dir / "hooked", "pw_2", hooks, 1024);
+    ASSERT_EQ(heard.size(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(heard[i], entries[i].first);
+}
+
 // The process's file size limit stands in for a full disk; the signal it raises is ignored so
 // that write() reports EFBIG instead of ending the test.
 class FileSizeLimit {
@@ -118,6 +149,14 @@ TEST_F(ZipExtract, AFileThatCannotBeWrittenWholeFailsTheExtraction) {
         FileSizeLimit limit(c.limit);
         EXPECT_THROW(engine::ExtractZipFromMemory(zip, out, "", {}, 1024), engine::ZipError);
     }
+    // The same among many files, so that the extraction runs on several threads.
+    std::vector<std::pair<std::string, std::string>> many;
+    for (int i = 0; i < 40; ++i) many.emplace_back("s" + std::to_string(i) + ".txt", Bytes(2000, static_cast<uint32_t>(i)));
+    many.emplace_back("big.bin", Bytes(200000, 9));
+    std::string zip = Archive(many);
+    fs::create_directories(dir / "many");
+    FileSizeLimit limit(100000);
+    EXPECT_THROW(engine::ExtractZipFromMemory(zip, dir / "many", "", {}, 1024), engine::ZipError);
 }
 
 }  // namespace

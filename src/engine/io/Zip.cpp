@@ -4,9 +4,15 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -130,14 +136,88 @@ fs::path SafeEntryTarget(const fs::path& folder, std::string_view name) {
     return folder / rel.relative_path();
 }
 
-ZipExtractStats ExtractZipFromMemory(std::string_view bytes, const fs::path& folder, const std::string& password,
-                                     const ZipExtractHooks& hooks, size_t blockSize) {
+namespace {
+
+ArchivePtr OpenWithPassword(std::string_view bytes, const std::string& password) {
     ArchivePtr z = OpenFromMemory(bytes);
     if (!password.empty() && zip_set_default_password(z.get(), password.c_str()) != 0)
         throw ZipError(std::string("zip: ") + zip_strerror(z.get()));
+    return z;
+}
+
+// A file entry to extract and where it goes (its folder already exists).
+struct PlannedFile {
+    zip_uint64_t index;
+    ZipEntryInfo info;
+    fs::path target;
+};
+
+// Copies one entry's data into its target in pieces of `block`'s size.
+void ExtractFile(zip_t* z, const PlannedFile& file, std::vector<char>& block, std::vector<char>& writeBuffer) {
+    EntryPtr entry(zip_fopen_index(z, file.index, 0));
+    if (!entry) throw ZipError("zip: cannot open entry " + file.info.name + ": " + zip_strerror(z));
+    ExtractedFile out(file.target, writeBuffer);
+    uint64_t total = 0;
+    for (;;) {
+        zip_int64_t n = zip_fread(entry.get(), block.data(), block.size());
+        if (n < 0) throw ZipError("zip: cannot read entry " + file.info.name + ": " + zip_file_strerror(entry.get()));
+        if (n == 0) break;
+        out.Write(block.data(), static_cast<size_t>(n));
+        total += static_cast<uint64_t>(n);
+    }
+    out.Close();
+    if (total != file.info.size) throw ZipError("zip: entry " + file.info.name + " is truncated");
+}
+
+// Below this many files per extra thread, threads cost more than they save.
+constexpr size_t kFilesPerWorker = 4;
+constexpr size_t kMaxWorkers = 8;
+
+// Extracts the files on several threads, each with its own reader of the same bytes: entries
+// are independent, and an encrypted one spends most of its time deriving its key. The first
+// failure stops the others and is rethrown here once every thread has finished.
+void ExtractInParallel(std::string_view bytes, const std::string& password, ArchivePtr first,
+                       const std::vector<PlannedFile>& files, size_t workers, size_t blockSize) {
+    std::vector<ArchivePtr> readers;
+    readers.push_back(std::move(first));
+    for (size_t w = 1; w < workers; ++w) readers.push_back(OpenWithPassword(bytes, password));
+
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex errorMutex;
+    std::exception_ptr error;
+    auto work = [&](zip_t* reader) {
+        try {
+            std::vector<char> block(blockSize);
+            std::vector<char> writeBuffer(64 * 1024);
+            for (size_t i; !failed && (i = next++) < files.size();) ExtractFile(reader, files[i], block, writeBuffer);
+        } catch (...) {
+            std::lock_guard lock(errorMutex);
+            if (!error) error = std::current_exception();
+            failed = true;
+        }
+    };
+    {
+        // Joined when the block ends, also when starting a thread fails part-way.
+        std::vector<std::jthread> threads;
+        for (size_t w = 1; w < workers; ++w) threads.emplace_back(work, readers[w].get());
+        work(readers[0].get());
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+}  // namespace
+
+ZipExtractStats ExtractZipFromMemory(std::string_view bytes, const fs::path& folder, const std::string& password,
+                                     const ZipExtractHooks& hooks, size_t blockSize) {
+    if (blockSize == 0) blockSize = 1024;
+    ArchivePtr z = OpenWithPassword(bytes, password);
     ZipExtractStats stats;
-    std::vector<char> block(blockSize == 0 ? 1024 : blockSize);
-    std::vector<char> writeBuffer(64 * 1024);
+    // Names, folders and the caller's choice first, in archive order, on the caller's thread.
+    std::vector<PlannedFile> files;
+    // An archive may name one file twice; the later entry must win, as it does in order.
+    std::unordered_set<std::string> targets;
+    bool repeatsATarget = false;
     zip_int64_t count = zip_get_num_entries(z.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         ZipEntryInfo info = Describe(z.get(), static_cast<zip_uint64_t>(i));
@@ -146,31 +226,32 @@ ZipExtractStats ExtractZipFromMemory(std::string_view bytes, const fs::path& fol
             ++stats.skipped;
             continue;
         }
+        fs::path dir = info.isDirectory ? target : target.parent_path();
         std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) throw ZipError("zip: cannot create folder " + dir.string() + ": " + ec.message());
         if (info.isDirectory) {
-            fs::create_directories(target, ec);
-            if (ec) throw ZipError("zip: cannot create folder " + target.string() + ": " + ec.message());
             ++stats.directoriesMade;
-            continue;
+        } else {
+            repeatsATarget |= !targets.insert(target.string()).second;
+            files.push_back({static_cast<zip_uint64_t>(i), std::move(info), std::move(target)});
         }
-        fs::create_directories(target.parent_path(), ec);
-        if (ec) throw ZipError("zip: cannot create folder " + target.parent_path().string() + ": " + ec.message());
-        EntryPtr entry(zip_fopen_index(z.get(), static_cast<zip_uint64_t>(i), 0));
-        if (!entry) throw ZipError("zip: cannot open entry " + info.name + ": " + zip_strerror(z.get()));
-        ExtractedFile out(target, writeBuffer);
-        uint64_t total = 0;
-        for (;;) {
-            zip_int64_t n = zip_fread(entry.get(), block.data(), block.size());
-            if (n < 0)
-                throw ZipError("zip: cannot read entry " + info.name + ": " + zip_file_strerror(entry.get()));
-            if (n == 0) break;
-            out.Write(block.data(), static_cast<size_t>(n));
-            total += static_cast<uint64_t>(n);
+    }
+
+    // A caller that hears about every file hears in archive order, from its own thread.
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    size_t workers = std::min({static_cast<size_t>(cores), kMaxWorkers, files.size() / kFilesPerWorker});
+    if (hooks.onPost || repeatsATarget || workers <= 1) {
+        std::vector<char> block(blockSize);
+        std::vector<char> writeBuffer(64 * 1024);
+        for (const PlannedFile& file : files) {
+            ExtractFile(z.get(), file, block, writeBuffer);
+            ++stats.filesWritten;
+            if (hooks.onPost) hooks.onPost(file.info);
         }
-        out.Close();
-        if (total != info.size) throw ZipError("zip: entry " + info.name + " is truncated");
-        ++stats.filesWritten;
-        if (hooks.onPost) hooks.onPost(info);
+    } else {
+        ExtractInParallel(bytes, password, std::move(z), files, workers, blockSize);
+        stats.filesWritten = static_cast<int>(files.size());
     }
     return stats;
 }

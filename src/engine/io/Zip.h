@@ -43,8 +43,11 @@ std::filesystem::path SafeEntryTarget(const std::filesystem::path& folder, std::
 
 // Extracts every entry of an archive held in memory below `folder` (which must exist),
 // copying data in blocks of `blockSize` bytes. A non-empty password opens encrypted entries.
-// Throws ZipError on a damaged archive, a wrong password or a write failure; files already
-// written by then stay, so callers that need all-or-nothing extract into a staging folder.
+// Without an onPost hook, archives of many files are extracted on several threads (the call
+// still returns only when all is written); hooks are always called on the caller's thread, in
+// archive order. Throws ZipError on a damaged archive, a wrong password or a write failure;
+// files already written by then stay, so callers that need all-or-nothing extract into a
+// staging folder.
 ZipExtractStats ExtractZipFromMemory(std::string_view bytes, const std::filesystem::path& folder,
                                      const std::string& password, const ZipExtractHooks& hooks = {},
                                      size_t blockSize = 64 * 1024);
