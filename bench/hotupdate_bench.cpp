@@ -24,11 +24,9 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +50,7 @@
 #include "engine/io/EventBus.h"
 #include "engine/io/Zip.h"
 #include "engine/web/WebRequest.h"
+#include "support/Loopback.h"
 
 extern char** environ;
 
@@ -111,29 +110,6 @@ std::string RandomBytes(std::mt19937_64& rng, size_t size) {
         std::memcpy(&out[i], &v, 8);
     }
     return out;
-}
-
-int FreeLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
-bool Accepts(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
 }
 
 // Runs a program to its end; its exit status, or -1 when it could not be started.
@@ -269,7 +245,7 @@ struct Fixture {
     }
 
     void StartNginx() {
-        port = FreeLoopbackPort();
+        port = vtest::FreeLoopbackPort();
         fs::create_directories(nginxDir / "logs");
         fs::create_directories(nginxDir / "tmp");
         std::string tmp = (nginxDir / "tmp").string();
@@ -290,8 +266,8 @@ struct Fixture {
             execl(kNginx, kNginx, "-c", (nginxDir / "nginx.conf").c_str(), "-p", nginxDir.c_str(), nullptr);
             _exit(127);
         }
-        for (int i = 0; i < 500 && !Accepts(port); ++i) usleep(10000);
-        if (!Accepts(port)) throw std::runtime_error("nginx did not start; see " + (nginxDir / "logs/error.log").string());
+        for (int i = 0; i < 500 && !vtest::Accepts(port); ++i) usleep(10000);
+        if (!vtest::Accepts(port)) throw std::runtime_error("nginx did not start; see " + (nginxDir / "logs/error.log").string());
     }
 };
 
