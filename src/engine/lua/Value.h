@@ -85,6 +85,10 @@ public:
 
 private:
     friend class Value;
+    // Pushes t[key] onto L (read in protected mode, so metamethods may run); the caller's stack
+    // guard drops it.
+    template <class K>
+    void PushField(lua_State* L, const K& key) const;
 };
 
 class Function : public Value {

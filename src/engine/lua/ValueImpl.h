@@ -119,15 +119,20 @@ bool Value::Is() const {
     return Stack<std::remove_cvref_t<T>>::Is(L, -1);
 }
 
-template <class T, class K>
-T Table::Get(const K& key) const {
-    lua_State* L = detail::CheckedState(*this, "Table.Get");
-    detail::StackRestore guard(L);
+template <class K>
+void Table::PushField(lua_State* L, const K& key) const {
     if (!lua_checkstack(L, 4)) throw Error("Lua stack overflow");
     lua_pushcfunction(L, detail::GetThunk);
     Push(L);
     detail::PushAny(L, key);
     ProtectedCall(L, 2, 1);
+}
+
+template <class T, class K>
+T Table::Get(const K& key) const {
+    lua_State* L = detail::CheckedState(*this, "Table.Get");
+    detail::StackRestore guard(L);
+    PushField(L, key);
     return detail::ConvertAt<T>(L, -1, [&key] { return detail::KeyText(key); });
 }
 
@@ -135,11 +140,7 @@ template <class T, class K>
 std::optional<T> Table::TryGet(const K& key) const {
     lua_State* L = detail::CheckedState(*this, "Table.TryGet");
     detail::StackRestore guard(L);
-    if (!lua_checkstack(L, 4)) throw Error("Lua stack overflow");
-    lua_pushcfunction(L, detail::GetThunk);
-    Push(L);
-    detail::PushAny(L, key);
-    ProtectedCall(L, 2, 1);
+    PushField(L, key);
     if (lua_isnil(L, -1) || !Stack<std::remove_cvref_t<T>>::Is(L, -1)) return std::nullopt;
     try {
         return Stack<std::remove_cvref_t<T>>::Get(L, -1);
