@@ -12,6 +12,9 @@ packages=(
   libcurl4-openssl-dev libzip-dev libssl-dev zip unzip curl
   libcpp-httplib-dev nginx
   libtweeny-dev
+  libbullet-dev libtinyobjloader-dev
+  clang-14 libclang-rt-14-dev
+  chromium chromium-driver
 )
 
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
