@@ -17,7 +17,63 @@ namespace {
 bool Failed(const WebRequest& r) { return r.isNetworkError() || r.isHttpError(); }
 int Code(const WebRequest& r) { return static_cast<int>(r.responseCode()); }
 
+// The system's timeout is for a stalled or unreachable server, not for a slow link.
+void SetLimits(WebRequest& r, double timeout) {
+    r.connectTimeout = timeout;
+    r.stallTimeout = timeout;
+}
+
 }  // namespace
+
+// Lives in the request routine's frame and makes sure the callback hears exactly once how the
+// request ended: the routine's own report, or "cancelled" when the frame is destroyed first.
+class RequestReport {
+public:
+    RequestReport(std::string url, CallbackPtr callback) : url_(std::move(url)), callback_(std::move(callback)) {}
+    RequestReport(std::string url, HttpUtil::FailCallback onFail) : url_(std::move(url)), onFail_(std::move(onFail)) {}
+    // Moved into the routine's frame: a frame destroyed before its first step still reports.
+    RequestReport(RequestReport&& o) noexcept
+        : url_(std::move(o.url_)), callback_(std::move(o.callback_)), onFail_(std::move(o.onFail_)), reported_(o.reported_) {
+        o.reported_ = true;
+    }
+    RequestReport(const RequestReport&) = delete;
+    RequestReport& operator=(const RequestReport&) = delete;
+    ~RequestReport() {
+        if (reported_) return;
+        reported_ = true;
+        Log::Warning("HttpUtil => Request cancelled, url=" + url_);
+        try {
+            if (callback_) callback_->OnFail(0, HttpUtil::CANCELLED);
+            if (onFail_) onFail_(0, HttpUtil::CANCELLED);
+        } catch (const std::exception& e) {
+            Log::Exception(e);
+        } catch (...) {
+            Log::Error("HttpUtil => a cancelled request's callback failed");
+        }
+    }
+    // The callback for progress; null when there is none.
+    IWebRequestCallback* operator->() const { return callback_.get(); }
+    explicit operator bool() const { return callback_ != nullptr; }
+    // Marks the request as reported before the callback runs, so a callback that throws is not
+    // told twice.
+    IWebRequestCallback* Final() {
+        reported_ = true;
+        return callback_.get();
+    }
+    void Fail(int code, const std::string& error) {
+        reported_ = true;
+        if (callback_) callback_->OnFail(code, error);
+        if (onFail_) onFail_(code, error);
+    }
+    void Settle() { reported_ = true; }
+    bool WantsDigest() const { return callback_ && callback_->WantsBodyDigest(); }
+
+private:
+    std::string url_;
+    CallbackPtr callback_;
+    HttpUtil::FailCallback onFail_;
+    bool reported_ = false;
+};
 
 void HttpUtil::Get(const std::string& url, CallbackPtr callback, const std::optional<Dictionary>& query,
                    const std::optional<Dictionary>& headers, double timeout) {
@@ -26,20 +82,20 @@ void HttpUtil::Get(const std::string& url, CallbackPtr callback, const std::opti
 
 void HttpUtil::Get(const std::string& url, CallbackPtr callback, const std::optional<Dictionary>& headers,
                    double timeout) {
-    HttpMgr::instance()->StartCoroutine(RealGet(url, std::move(callback), headers, timeout));
+    HttpMgr::instance()->StartCoroutine(RealGet(url, RequestReport(url, std::move(callback)), headers, timeout));
 }
 
 void HttpUtil::Post(const std::string& url, const engine::WWWForm& form, CallbackPtr callback,
                     const std::optional<Dictionary>& headers, double timeout) {
-    HttpMgr::instance()->StartCoroutine(RealPost(url, form, std::move(callback), headers, timeout));
+    HttpMgr::instance()->StartCoroutine(RealPost(url, form, RequestReport(url, std::move(callback)), headers, timeout));
 }
 
 void HttpUtil::GetImage(const std::string& url, ImageCallback onImage, FailCallback onFail) {
-    HttpMgr::instance()->StartCoroutine(RealGetImage(url, std::move(onImage), std::move(onFail)));
+    HttpMgr::instance()->StartCoroutine(RealGetImage(url, std::move(onImage), RequestReport(url, std::move(onFail))));
 }
 
 void HttpUtil::GetZip(const std::string& url, CallbackPtr callback, double timeout) {
-    HttpMgr::instance()->StartCoroutine(RealGetZip(url, std::move(callback), timeout));
+    HttpMgr::instance()->StartCoroutine(RealGetZip(url, RequestReport(url, std::move(callback)), timeout));
 }
 
 void HttpUtil::AddHeader(WebRequest& request, const std::optional<Dictionary>& headers) {
@@ -59,67 +115,71 @@ std::string HttpUtil::BuildUrl(const std::string& url, const std::optional<Dicti
     return out;
 }
 
-engine::Routine HttpUtil::RealGet(std::string url, CallbackPtr callback, std::optional<Dictionary> headers,
+engine::Routine HttpUtil::RealGet(std::string url, RequestReport report, std::optional<Dictionary> headers,
                                   double timeout) {
     Log::Info("HttpUtil =>  Get Start Request url:" + url);
     // Owned by this frame: released on every exit, a routine stopped early included.
     std::unique_ptr<WebRequest> request = WebRequest::Get(url);
     AddHeader(*request, headers);
-    request->timeout = timeout;
+    SetLimits(*request, timeout);
+    request->hashBody = report.WantsDigest();
     request->SendWebRequest();
     while (!request->isDone()) {
-        if (callback) callback->OnProgress(request->downloadProgress());
+        if (report) report->OnProgress(request->downloadProgress());
         co_await engine::NextFrame{};
     }
     if (Failed(*request)) {
         Log::Warning("HttpUtil => Get Request fail, url=" + request->url() + ", error=" + request->error());
-        if (callback) callback->OnFail(Code(*request), request->error());
+        report.Fail(Code(*request), request->error());
     } else {
         Log::Info("HttpUtil => Get Request success, url=" + url);
-        if (callback) {
-            callback->OnProgress(1.0f);
-            callback->OnSuccess(request->text());
+        if (IWebRequestCallback* cb = report.Final()) {
+            cb->OnProgress(1.0f);
+            if (request->hashBody) cb->OnBodyDigest(request->bodyDigest());
+            cb->OnSuccess(request->text());
         }
     }
 }
 
-engine::Routine HttpUtil::RealGetZip(std::string url, CallbackPtr callback, double timeout) {
+engine::Routine HttpUtil::RealGetZip(std::string url, RequestReport report, double timeout) {
     co_await engine::WaitForEndOfFrame{};
     std::unique_ptr<WebRequest> request = WebRequest::Get(url);
-    request->timeout = timeout;
+    SetLimits(*request, timeout);
+    request->hashBody = report.WantsDigest();
     request->SendWebRequest();
     while (!request->isDone()) {
-        if (callback) callback->OnProgress(request->downloadProgress());
+        if (report) report->OnProgress(request->downloadProgress());
         co_await engine::NextFrame{};
     }
     if (Failed(*request)) {
-        if (callback) callback->OnFail(Code(*request), request->error());
+        report.Fail(Code(*request), request->error());
         Log::Warning("HttpUtil => Get Zip error:" + request->error());
     } else {
         Log::Info("HttpUtil => Get Zip Request success, url=" + url);
-        if (callback) {
-            callback->OnProgress(1.0f);
-            callback->OnSuccess(request->TakeData());
+        if (IWebRequestCallback* cb = report.Final()) {
+            cb->OnProgress(1.0f);
+            if (request->hashBody) cb->OnBodyDigest(request->bodyDigest());
+            cb->OnSuccess(request->TakeData());
         }
     }
 }
 
-engine::Routine HttpUtil::RealPost(std::string url, engine::WWWForm form, CallbackPtr callback,
+engine::Routine HttpUtil::RealPost(std::string url, engine::WWWForm form, RequestReport report,
                                    std::optional<Dictionary> headers, double timeout) {
     std::unique_ptr<WebRequest> request = WebRequest::Post(url, form);
     AddHeader(*request, headers);
-    request->timeout = timeout;
+    SetLimits(*request, timeout);
     co_await request->SendWebRequest();
     if (Failed(*request)) {
         Log::Warning("HttpUtil => Post Request fail, url=" + request->url() + ", error=" + request->error());
-        if (callback) callback->OnFail(Code(*request), request->error());
+        report.Fail(Code(*request), request->error());
     } else {
         Log::Info("HttpUtil => Post Request success, Response=" + request->text());
-        if (callback) callback->OnSuccess(request->text());
+        if (IWebRequestCallback* cb = report.Final()) cb->OnSuccess(request->text());
     }
 }
 
-engine::Routine HttpUtil::RealGetImage(std::string url, ImageCallback onImage, FailCallback onFail) {
+engine::Routine HttpUtil::RealGetImage(std::string url, ImageCallback onImage, RequestReport report) {
     co_await engine::WaitForEndOfFrame{};
     std::unique_ptr<WebRequest> request = WebRequest::GetTexture(url);
     co_await request->SendWebRequest();
@@ -129,10 +189,11 @@ engine::Routine HttpUtil::RealGetImage(std::string url, ImageCallback onImage, F
     // texture, so the caller never receives a null image.
     if (!Failed(*request)) texture = engine::DownloadHandlerTexture::GetContent(*request, &error);
     if (!texture) {
-        if (onFail) onFail(Code(*request), error);
+        report.Fail(Code(*request), error);
         Log::Warning("GetImage error:" + error);
-    } else if (onImage) {
-        onImage(texture);
+    } else {
+        report.Settle();
+        if (onImage) onImage(texture);
     }
 }
 

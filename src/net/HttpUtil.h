@@ -1,6 +1,13 @@
 #pragma once
 // The one place the game issues HTTP requests. Every request runs as a frame-stepped routine
 // on HttpMgr and reports through its callback on the main thread; nothing is thrown to callers.
+// Every request reports exactly once: success, failure, or, when its routine ends before the
+// request does (the host destroyed, the routine stopped), a failure with code 0 and the
+// message CANCELLED.
+//
+// The timeout is a connect limit and a no-progress limit, not a limit on the whole transfer: a
+// large file on a slow link arrives as long as bytes keep coming. Both count from when the
+// transfer really starts (requests to one host wait for a free connection first).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,10 +29,13 @@ namespace Util::Web {
 // A dictionary in insertion order (headers, query pairs).
 using Dictionary = std::vector<std::pair<std::string, std::string>>;
 using CallbackPtr = std::shared_ptr<IWebRequestCallback>;
+class RequestReport;  // tells a request's callback exactly once how it ended
 
 class HttpUtil {
 public:
     static constexpr int WEB_REQUEST_TIMEOUT = 30;
+    // The failure message of a request whose routine ended before the request did.
+    static constexpr const char* CANCELLED = "cancelled";
 
     static void Get(const std::string& url, CallbackPtr callback, const std::optional<Dictionary>& query,
                     const std::optional<Dictionary>& headers, double timeout);
@@ -44,12 +54,12 @@ public:
     static std::string BuildUrl(const std::string& url, const std::optional<Dictionary>& query);
 
 private:
-    static engine::Routine RealGet(std::string url, CallbackPtr callback, std::optional<Dictionary> headers,
+    static engine::Routine RealGet(std::string url, RequestReport report, std::optional<Dictionary> headers,
                                    double timeout);
-    static engine::Routine RealGetZip(std::string url, CallbackPtr callback, double timeout);
-    static engine::Routine RealPost(std::string url, engine::WWWForm form, CallbackPtr callback,
+    static engine::Routine RealGetZip(std::string url, RequestReport report, double timeout);
+    static engine::Routine RealPost(std::string url, engine::WWWForm form, RequestReport report,
                                     std::optional<Dictionary> headers, double timeout);
-    static engine::Routine RealGetImage(std::string url, ImageCallback onImage, FailCallback onFail);
+    static engine::Routine RealGetImage(std::string url, ImageCallback onImage, RequestReport report);
 };
 
 }  // namespace Util::Web

@@ -28,6 +28,10 @@ public:
     // code: the HTTP status, 0 when no response arrived; message: the transport's error text.
     virtual void OnFail(int code, const std::string& message) = 0;
     virtual void OnProgress(float progress) = 0;
+    // A callback that checks what it receives can have the body hashed while it arrives:
+    // OnBodyDigest(lower-case hex SHA-256 of the body) then comes just before OnSuccess.
+    virtual bool WantsBodyDigest() const { return false; }
+    virtual void OnBodyDigest(const std::string& sha256Hex) { (void)sha256Hex; }
 };
 
 }  // namespace Util::Web

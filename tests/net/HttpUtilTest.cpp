@@ -1,6 +1,7 @@
 // HttpUtil's callback order, log lines and result record, against the static server on loopback.
 #include <fstream>
 
+#include "engine/async/Task.h"
 #include "engine/core/GameObject.h"
 #include "engine/lua/Registrations.h"
 #include "engine/lua/State.h"
@@ -102,18 +103,59 @@ TEST_F(HttpUtilTest, GetZipDeliversBytesAndTextToBothDelegates) {
     EXPECT_EQ(result->httpCode(), 200);
 }
 
-TEST_F(HttpUtilTest, AbsentCallbackIsLegalAndAStoppedHostCallsNothing) {
+TEST_F(HttpUtilTest, AbsentCallbackIsLegal) {
     HttpUtil::Get(Url("a.txt"), nullptr, std::nullopt, 30);
     ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return engine::WebRequest::LiveTransferCount() == 0; }));
+}
+
+// A request whose host goes away mid-download tells its callback "cancelled", exactly once,
+// whichever routine ran it and however far it got; an awaiting task ends with that reason.
+TEST_F(HttpUtilTest, AStoppedHostReportsCancelledExactlyOnce) {
+    engine_->wallClock = true;  // keeps the stalled transfers in flight across frames
     server->AddFault({vantage::tooling::FaultKind::Stall, "/a.txt", 0, 5, -1});
-    auto rec = std::make_shared<Recorder>();
-    HttpUtil::Get(Url("a.txt"), rec, std::nullopt, 30);
-    Frames(2);
-    EXPECT_EQ(engine::WebRequest::LiveTransferCount(), 1);
+    std::vector<std::shared_ptr<Recorder>> recs;
+    for (int i = 0; i < 3; ++i) recs.push_back(std::make_shared<Recorder>());
+    HttpUtil::Get(Url("a.txt"), recs[0], std::nullopt, 30);
+    HttpUtil::GetZip(Url("a.txt"), recs[1], 30);
+    HttpUtil::Post(Url("a.txt"), engine::WWWForm{}, recs[2], std::nullopt, 30);
+    std::vector<std::string> imageFails;
+    HttpUtil::GetImage(Url("a.txt"), [](engine::Texture2D*) { ADD_FAILURE() << "image on a cancel"; },
+                       [&](int code, const std::string& m) { imageFails.push_back(std::to_string(code) + ":" + m); });
+    // An awaiting task, as the update service's list download awaits its bytes.
+    struct Pending {
+        bool done = false;
+        std::string why;
+    };
+    auto pending = std::make_shared<Pending>();
+    auto awaited = std::make_shared<WebRequestResult>(
+        WebRequestResult::StringAction([](const std::string&) {}),
+        WebRequestResult::FailAction([pending](int, const std::string& m) {
+            pending->done = true;
+            pending->why = m;
+        }));
+    HttpUtil::Get(Url("a.txt"), awaited, std::nullopt, 30);
+    auto waiter = [](std::shared_ptr<Pending> p) -> engine::Task<std::string> {
+        auto finished = [p] { return p->done; };
+        co_await engine::WaitUntil(finished);
+        co_return p->why;
+    }(pending);
+    Frames(3);
+    EXPECT_EQ(engine::WebRequest::LiveTransferCount(), 5);
+    vtest::LogRecorder log;
     engine::Object::Destroy(HttpMgr::INSTANCE->gameObject());
     Frames(2);
     EXPECT_EQ(engine::WebRequest::LiveTransferCount(), 0);
-    EXPECT_FALSE(rec->done());
+    for (auto& rec : recs) {
+        ASSERT_FALSE(rec->calls.empty());
+        EXPECT_EQ(rec->calls.back(), "fail:0");
+        EXPECT_EQ(std::count(rec->calls.begin(), rec->calls.end(), "fail:0"), 1);
+    }
+    EXPECT_EQ(imageFails, std::vector<std::string>{"0:cancelled"});
+    EXPECT_TRUE(awaited->done());
+    EXPECT_EQ(awaited->errMsg(), HttpUtil::CANCELLED);
+    ASSERT_TRUE(waiter.IsCompleted());
+    EXPECT_EQ(waiter.Result(), "cancelled");
+    EXPECT_TRUE(log.Has("HttpUtil => Request cancelled, url=" + Url("a.txt"), engine::LogType::Warning));
     EXPECT_NE(HttpMgr::instance(), nullptr);  // made anew on the next use
 }
 

@@ -2,10 +2,12 @@
 #include <httplib.h>
 
 #include <fstream>
+#include <set>
 
 #include "engine/async/Routine.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/io/Digest.h"
 #include "net/tooling/StaticServer.h"
 #include "support/EngineFixture.h"
 #include "web/WebTestSupport.h"
@@ -164,6 +166,9 @@ struct Host : engine::Behaviour {
 };
 
 TEST_F(WebRequestTest, RoutineStoppedEarlyReleasesItsRequest) {
+    // With the wall clock a stalled request stays in flight across frames (the fixed step would
+    // hold the next frame until it ends).
+    engine_->wallClock = true;
     server->AddFault({vantage::tooling::FaultKind::Stall, "/hello.txt", 0, 5, -1});
     auto* go = engine::GameObject::Create("host");
     auto* host = go->AddComponent<Host>();
@@ -173,6 +178,120 @@ TEST_F(WebRequestTest, RoutineStoppedEarlyReleasesItsRequest) {
     engine::Object::Destroy(go);
     Frames(2);
     EXPECT_EQ(WebRequest::LiveTransferCount(), 0);
+}
+
+// A server on its own thread that answers every request after `delay`, and counts how many it
+// serves at once and over how many connections.
+class SlowServer {
+public:
+    explicit SlowServer(std::chrono::milliseconds delay) {
+        http_.Get("/.*", [this, delay](const httplib::Request& req, httplib::Response& res) {
+            int now = ++running_;
+            {
+                std::lock_guard lock(mutex_);
+                maxRunning_ = std::max(maxRunning_, now);
+                ports_.insert(req.remote_port);
+            }
+            std::this_thread::sleep_for(delay);
+            --running_;
+            res.set_content("slow " + req.path, "text/plain");
+        });
+        port_ = http_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { http_.listen_after_bind(); });
+        while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~SlowServer() {
+        WebRequest::DropIdleConnections();
+        http_.stop();
+        thread_.join();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    int maxRunning() {
+        std::lock_guard lock(mutex_);
+        return maxRunning_;
+    }
+    size_t connections() {
+        std::lock_guard lock(mutex_);
+        return ports_.size();
+    }
+
+private:
+    httplib::Server http_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<int> running_{0};
+    std::mutex mutex_;
+    int maxRunning_ = 0;
+    std::set<int> ports_;
+};
+
+class WebRequestLimits : public WebRequestTest {
+protected:
+    engine::EngineSettings Settings() override {
+        auto s = WebRequestTest::Settings();
+        s.options["web-connections-per-host"] = "2";
+        return s;
+    }
+};
+
+// Many requests at once share a few kept-alive connections, and a request waiting for one is
+// not timed out for the wait: its limits start when it does.
+TEST_F(WebRequestLimits, RequestsToOneHostQueueForAFewReusedConnections) {
+    SlowServer slow(std::chrono::milliseconds(60));
+    std::vector<std::unique_ptr<WebRequest>> requests;
+    for (int i = 0; i < 10; ++i) {
+        requests.push_back(WebRequest::Get(slow.Url("/f" + std::to_string(i))));
+        requests.back()->stallTimeout = 0.25;  // shorter than the queue (5 rounds of 60 ms)
+        requests.back()->SendWebRequest();
+    }
+    ASSERT_TRUE(vtest::StepUntil(*engine_, [&] {
+        return std::all_of(requests.begin(), requests.end(), [](auto& r) { return r->isDone(); });
+    }));
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(requests[i]->result(), WebRequestOutcome::Success) << requests[i]->error();
+        EXPECT_EQ(requests[i]->text(), "slow /f" + std::to_string(i));
+    }
+    EXPECT_EQ(slow.maxRunning(), 2);
+    EXPECT_LE(slow.connections(), 2u);
+}
+
+TEST_F(WebRequestTest, NoProgressForTheStallTimeoutEndsTheRequest) {
+    SlowServer slow(std::chrono::milliseconds(500));
+    auto r = WebRequest::Get(slow.Url("/x"));
+    r->stallTimeout = 0.2;
+    Run(*r);
+    EXPECT_TRUE(r->isNetworkError());
+    EXPECT_NE(r->error().find("timed out"), std::string::npos) << r->error();
+}
+
+// With the fixed step a request is seen done exactly on the frame after it was sent, however
+// long the server takes; progress shows nothing in between, so every run sees the same frames.
+TEST_F(WebRequestTest, WithTheFixedStepARequestEndsOnTheNextFrame) {
+    SlowServer slow(std::chrono::milliseconds(80));
+    auto first = WebRequest::Get(slow.Url("/a"));
+    first->SendWebRequest();
+    EXPECT_FALSE(first->isDone());
+    EXPECT_EQ(first->downloadProgress(), 0.0f);
+    Frames(1);
+    auto second = WebRequest::Get(slow.Url("/b"));
+    second->SendWebRequest();
+    EXPECT_TRUE(first->isDone());
+    EXPECT_EQ(first->text(), "slow /a");
+    EXPECT_FALSE(second->isDone());
+    Frames(1);
+    EXPECT_TRUE(second->isDone());
+    EXPECT_EQ(second->text(), "slow /b");
+}
+
+TEST_F(WebRequestTest, TheBodyCanBeHashedWhileItArrives) {
+    auto r = WebRequest::Get(Url("hello.txt"));
+    r->hashBody = true;
+    Run(*r);
+    EXPECT_EQ(r->bodyDigest(), engine::Sha256Hex("hello world"));
+    auto plain = WebRequest::Get(Url("hello.txt"));
+    Run(*plain);
+    EXPECT_EQ(plain->bodyDigest(), "");
 }
 
 TEST_F(WebRequestTest, AwaitingInATaskResumesOnCompletion) {

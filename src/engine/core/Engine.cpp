@@ -53,6 +53,8 @@ Engine& Engine::Current() {
 
 bool Engine::HasCurrent() { return current != nullptr; }
 
+Completions* CurrentCompletions() { return current ? &current->completions() : nullptr; }
+
 std::vector<Scene*> Engine::loadedScenes() const { return {active_.get(), persistent_.get()}; }
 
 Scene* Engine::SceneForNewObjects() { return active_.get(); }
@@ -107,6 +109,8 @@ std::vector<Behaviour*> Engine::LiveBehaviours() {
 
 void Engine::Step(float dt) {
     ++frameCount;
+    // 0. work finished off the main thread (web transfers, file loads, worker jobs)
+    completions_.Deliver(frameCount, !wallClock);
     // 1. scene switch
     SwitchScene();
     // 2. time

@@ -1,6 +1,7 @@
 #pragma once
 // The engine instance: loaded scenes, the clock, the behaviours the frame loop drives, and
 // Step(), which runs one frame in a fixed order:
+//   0 I/O completions handed over (see Completions.h)
 //   1 scene switch   2 time   3 Start   4 Update   5 task and routine resumption
 //   6 tweens   7 animation   8 LateUpdate   9 end of frame   10 destruction
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/async/Completions.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Object.h"
 
@@ -65,6 +67,9 @@ public:
     bool SendMessageTo(const std::string& objectName, const std::string& method, const std::string& arg);
 
     Scheduler& scheduler() { return scheduler_; }
+    // Work finished off the main thread, handed over at the start of a frame: on deterministic
+    // frames with the fixed step, as soon as ready with the wall clock.
+    Completions& completions() { return completions_; }
     Scene* activeScene() const { return active_.get(); }
     Scene* persistentScene() const { return persistent_.get(); }
     std::vector<Scene*> loadedScenes() const;
@@ -74,7 +79,8 @@ public:
     double time = 0, unscaledTime = 0, realtime = 0;
     float timeScale = 1.0f;
     int frameCount = 0;
-    // When set, realtimeSinceStartup follows the wall clock instead of the stepped clock.
+    // When set, realtimeSinceStartup follows the wall clock instead of the stepped clock, and
+    // I/O completions are handed over as soon as they are ready instead of on a fixed frame.
     bool wallClock = false;
     double RealtimeSinceStartup() const;
 
@@ -97,6 +103,7 @@ private:
     std::vector<Behaviour*> LiveBehaviours();
 
     EngineSettings settings_;
+    Completions completions_;
     Scheduler scheduler_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;

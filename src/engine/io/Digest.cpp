@@ -37,6 +37,20 @@ private:
 
 }  // namespace
 
+struct Sha256Stream::Ctx {
+    Hasher hasher{EVP_sha256()};
+};
+Sha256Stream::Sha256Stream() : ctx_(std::make_unique<Ctx>()) {}
+Sha256Stream::~Sha256Stream() = default;
+Sha256Stream::Sha256Stream(Sha256Stream&&) noexcept = default;
+Sha256Stream& Sha256Stream::operator=(Sha256Stream&&) noexcept = default;
+void Sha256Stream::Update(std::string_view bytes) { ctx_->hasher.Update(bytes.data(), bytes.size()); }
+std::string Sha256Stream::FinalHex() {
+    std::string hex = ToHex(ctx_->hasher.Final());
+    ctx_ = std::make_unique<Ctx>();
+    return hex;
+}
+
 Sha256Digest Sha256(std::string_view bytes) {
     Hasher h(EVP_sha256());
     h.Update(bytes.data(), bytes.size());

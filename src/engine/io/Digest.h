@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,22 @@ Sha256Digest Sha256(std::string_view bytes);
 std::string Sha256Hex(std::string_view bytes);
 // Lower-case hexadecimal SHA-256 of a file's content; nullopt if it cannot be read.
 std::optional<std::string> Sha256HexOfFile(const std::filesystem::path& file);
+// SHA-256 fed piece by piece, for bodies hashed while they arrive.
+class Sha256Stream {
+public:
+    Sha256Stream();
+    ~Sha256Stream();
+    Sha256Stream(Sha256Stream&&) noexcept;
+    Sha256Stream& operator=(Sha256Stream&&) noexcept;
+    void Update(std::string_view bytes);
+    // Lower-case hex of everything fed so far; the stream starts over afterwards.
+    std::string FinalHex();
+
+private:
+    struct Ctx;
+    std::unique_ptr<Ctx> ctx_;
+};
+
 // Lower-case hexadecimal MD5 of the bytes (32 digits). Only for names, never for trust.
 std::string Md5Hex(std::string_view bytes);
 

@@ -5,31 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/web/Transport.h"
+#include "engine/web/WebTransfer.h"
 
 namespace engine {
-
-struct WebTransfer {
-    CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
-    std::string requestBody;
-    bool hasBody = false;
-    bool sent = false;
-    bool done = false;
-    bool released = false;
-    WebRequestOutcome outcome = WebRequestOutcome::InProgress;
-    long code = 0;
-    std::string error;
-    std::vector<uint8_t> body;
-    std::string statusLine;
-    std::map<std::string, std::string> responseHeaders;
-    curl_off_t dlTotal = 0;
-    curl_off_t dlNow = 0;
-    char errbuf[CURL_ERROR_SIZE] = {0};
-};
 
 namespace {
 
@@ -45,98 +28,11 @@ std::string Trim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
-// The one multi handle all requests share. Main thread only.
-class Transport {
-public:
-    static Transport& Instance() {
-        static Transport t;
-        return t;
-    }
-    ~Transport() {
-        for (auto& [easy, t] : active_) curl_multi_remove_handle(multi_, easy);
-        curl_multi_cleanup(multi_);
-    }
-
-    void Add(const std::shared_ptr<WebTransfer>& t) {
-        CURLMcode rc = curl_multi_add_handle(multi_, t->easy);
-        if (rc != CURLM_OK) throw std::runtime_error(std::string("web: ") + curl_multi_strerror(rc));
-        active_[t->easy] = t;
-        // Kick the transfer off now so the connection is under way before the next frame.
-        Pump();
-    }
-    void Remove(WebTransfer* t) {
-        auto it = active_.find(t->easy);
-        if (it == active_.end()) return;
-        curl_multi_remove_handle(multi_, t->easy);
-        active_.erase(it);
-    }
-
-    // Pumps unless this frame of the current engine has been pumped already.
-    void PumpIfDue() {
-        if (Engine::HasCurrent()) {
-            Engine& e = Engine::Current();
-            if (&e == lastEngine_ && e.frameCount == lastFrame_) return;
-            lastEngine_ = &e;
-            lastFrame_ = e.frameCount;
-        }
-        Pump();
-    }
-
-    void Pump() {
-        if (active_.empty()) return;
-        int running = 0;
-        curl_multi_perform(multi_, &running);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            auto it = active_.find(msg->easy_handle);
-            if (it == active_.end()) continue;
-            std::shared_ptr<WebTransfer> t = it->second;
-            Finish(*t, msg->data.result);
-            curl_multi_remove_handle(multi_, t->easy);
-            active_.erase(it);
-        }
-    }
-
-    // Closes pooled keep-alive connections once nothing is in flight.
-    void DropIdleConnections() {
-        if (!active_.empty()) return;
-        curl_multi_cleanup(multi_);
-        multi_ = curl_multi_init();
-    }
-
-    void Wait(int ms) {
-        if (active_.empty()) return;
-        int numfds = 0;
-        curl_multi_poll(multi_, nullptr, 0, ms, &numfds);
-    }
-
-    static void Finish(WebTransfer& t, CURLcode result) {
-        t.done = true;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.code);
-        if (result != CURLE_OK) {
-            t.outcome = WebRequestOutcome::ConnectionError;
-            t.error = t.errbuf[0] ? std::string(t.errbuf) : std::string(curl_easy_strerror(result));
-        } else if (t.code >= 400) {
-            t.outcome = WebRequestOutcome::ProtocolError;
-            t.error = t.statusLine.empty() ? "HTTP/1.1 " + std::to_string(t.code) : t.statusLine;
-        } else {
-            t.outcome = WebRequestOutcome::Success;
-        }
-    }
-
-private:
-    Transport() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
-    }
-    CURLM* multi_ = nullptr;
-    std::unordered_map<CURL*, std::shared_ptr<WebTransfer>> active_;
-    const Engine* lastEngine_ = nullptr;
-    int lastFrame_ = -1;
-};
-
 std::atomic<int> liveTransfers{0};
+
+// --- libcurl callbacks: run on the transport's worker thread ----------------------------
+
+void Touch(WebTransfer& t) { t.lastActivity = std::chrono::steady_clock::now(); }
 
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<WebTransfer*>(user);
@@ -147,6 +43,9 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
             t->body.reserve(static_cast<size_t>(std::min<curl_off_t>(expected, curl_off_t(256) << 20)));
     }
     t->body.insert(t->body.end(), reinterpret_cast<const uint8_t*>(data), reinterpret_cast<const uint8_t*>(data) + len);
+    // Hashed as it arrives, so the digest is ready when the body is.
+    if (t->digest) t->digest->Update(std::string_view(data, len));
+    Touch(*t);
     return len;
 }
 
@@ -161,14 +60,37 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
         t->responseHeaders[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
     }
+    Touch(*t);
     return len;
 }
 
-int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
     auto* t = static_cast<WebTransfer*>(user);
-    t->dlTotal = dltotal;
-    t->dlNow = dlnow;
+    t->dlTotal.store(dltotal, std::memory_order_relaxed);
+    t->dlNow.store(dlnow, std::memory_order_relaxed);
+    if (dlnow != t->lastDl || ulnow != t->lastUl) {
+        t->lastDl = dlnow;
+        t->lastUl = ulnow;
+        Touch(*t);
+    }
     return 0;
+}
+
+// What the main thread may read: the results once the game has seen the request end.
+bool Visible(const WebTransfer& t) {
+    if (t.aborted) return true;
+    if (!t.sent) return false;
+    if (t.ticket) return t.ticket->delivered();
+    return t.finished.load(std::memory_order_acquire);
+}
+
+const std::vector<uint8_t>& NoBytes() {
+    static const std::vector<uint8_t> none;
+    return none;
+}
+const std::string& NoText() {
+    static const std::string none;
+    return none;
 }
 
 }  // namespace
@@ -204,21 +126,23 @@ WebRequest::WebRequest(std::string method, std::string url)
 
 WebRequest::~WebRequest() {
     WebTransfer& t = *transfer_;
-    if (!t.released) {
-        Transport::Instance().Remove(&t);
-        curl_easy_cleanup(t.easy);
-        curl_slist_free_all(t.headers);
-        t.easy = nullptr;
-        t.headers = nullptr;
-        t.released = true;
-        --liveTransfers;
-    }
-    if (!t.done) {
-        // A wait still pending on this request ends as aborted rather than hanging.
-        t.done = true;
-        t.outcome = WebRequestOutcome::ConnectionError;
-        t.error = "Request aborted";
-    }
+    // A transfer the worker has finished is no longer touched by it; any other is taken out.
+    if (t.sent && !t.aborted && !t.finished.load(std::memory_order_acquire)) Transport::Instance().Cancel(&t);
+    if (t.ticket) t.ticket->Withdraw();
+    curl_easy_cleanup(t.easy);
+    curl_slist_free_all(t.headers);
+    t.easy = nullptr;
+    t.headers = nullptr;
+    t.released = true;
+    --liveTransfers;
+    // A wait still pending on this request ends as aborted rather than hanging.
+    if (!Visible(t)) MarkAborted(t);
+}
+
+void WebRequest::MarkAborted(WebTransfer& t) {
+    t.aborted = true;
+    t.outcome = WebRequestOutcome::ConnectionError;
+    t.error = "Request aborted";
 }
 
 void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
@@ -232,6 +156,19 @@ void WebRequest::SetBody(std::string body, const std::string& contentType) {
     transfer_->requestBody = std::move(body);
     transfer_->hasBody = true;
     if (!contentType.empty()) SetRequestHeader("Content-Type", contentType);
+}
+
+int WebRequest::ConnectionsPerHost() {
+    if (Engine::HasCurrent()) {
+        const std::string v = Engine::Current().settings().Option("web-connections-per-host");
+        if (!v.empty()) {
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (end && *end == '\0' && n > 0 && n <= 1000) return static_cast<int>(n);
+            Log::Warning("web: ignoring the web-connections-per-host setting \"" + v + "\"");
+        }
+    }
+    return kDefaultConnectionsPerHost;
 }
 
 WebRequest::SendAwaiter WebRequest::SendWebRequest() {
@@ -270,50 +207,66 @@ WebRequest::SendAwaiter WebRequest::SendWebRequest() {
         }
     }
     if (t.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
-    Transport::Instance().Add(transfer_);
+    t.hostKey = Transport::HostKey(url_);
+    t.hostLimit = t.hostKey.empty() ? 0 : ConnectionsPerHost();
+    t.stallTimeout = stallTimeout;
+    if (hashBody) t.digest.emplace();
+    if (Completions* gate = CurrentCompletions()) {
+        t.ticket = gate->Issue(Engine::Current().frameCount);
+        t.deterministic = !Engine::Current().wallClock;
+    }
+    Transport::Instance().Submit(transfer_);
     return SendAwaiter{transfer_};
 }
 
 void WebRequest::Abort() {
     WebTransfer& t = *transfer_;
-    if (t.done) return;
-    Transport::Instance().Remove(&t);
-    t.done = true;
-    t.outcome = WebRequestOutcome::ConnectionError;
-    t.error = "Request aborted";
+    if (!t.sent || Visible(t)) return;
+    Transport::Instance().Cancel(&t);
+    if (t.ticket) t.ticket->Withdraw();
+    MarkAborted(t);
 }
 
-bool WebRequest::PollDone(const std::shared_ptr<WebTransfer>& t) {
-    if (!t->done && t->sent && !t->released) Transport::Instance().PumpIfDue();
-    return t->done;
-}
+bool WebRequest::PollDone(const std::shared_ptr<WebTransfer>& t) { return Visible(*t); }
 
 bool WebRequest::SendAwaiter::await_ready() const { return PollDone(transfer); }
 
-bool WebRequest::isDone() const { return PollDone(transfer_); }
+bool WebRequest::isDone() const { return Visible(*transfer_); }
 
 float WebRequest::downloadProgress() const {
-    if (!transfer_->sent) return 0.0f;
-    if (PollDone(transfer_)) return 1.0f;
     const WebTransfer& t = *transfer_;
-    if (t.dlTotal <= 0) return 0.0f;
-    return std::clamp(static_cast<float>(static_cast<double>(t.dlNow) / static_cast<double>(t.dlTotal)), 0.0f, 1.0f);
+    if (!t.sent) return 0.0f;
+    if (Visible(t)) return 1.0f;
+    if (t.deterministic) return 0.0f;
+    int64_t total = t.dlTotal.load(std::memory_order_relaxed), now = t.dlNow.load(std::memory_order_relaxed);
+    if (total <= 0) return 0.0f;
+    return std::clamp(static_cast<float>(static_cast<double>(now) / static_cast<double>(total)), 0.0f, 1.0f);
 }
 
-uint64_t WebRequest::downloadedBytes() const { return transfer_->body.size(); }
-WebRequestOutcome WebRequest::result() const { return transfer_->outcome; }
-long WebRequest::responseCode() const { return transfer_->code; }
-const std::string& WebRequest::error() const { return transfer_->error; }
-const std::vector<uint8_t>& WebRequest::data() const { return transfer_->body; }
+uint64_t WebRequest::downloadedBytes() const {
+    const WebTransfer& t = *transfer_;
+    if (Visible(t)) return t.body.size();
+    if (t.deterministic) return 0;
+    return static_cast<uint64_t>(std::max<int64_t>(0, t.dlNow.load(std::memory_order_relaxed)));
+}
+
+WebRequestOutcome WebRequest::result() const {
+    return Visible(*transfer_) ? transfer_->outcome : WebRequestOutcome::InProgress;
+}
+long WebRequest::responseCode() const { return Visible(*transfer_) ? transfer_->code : 0; }
+const std::string& WebRequest::error() const { return Visible(*transfer_) ? transfer_->error : NoText(); }
+const std::vector<uint8_t>& WebRequest::data() const { return Visible(*transfer_) ? transfer_->body : NoBytes(); }
+const std::string& WebRequest::bodyDigest() const { return Visible(*transfer_) ? transfer_->bodyDigest : NoText(); }
 
 std::vector<uint8_t> WebRequest::TakeData() {
+    if (!Visible(*transfer_)) return {};
     text_.reset();
     return std::move(transfer_->body);
 }
 
 const std::string& WebRequest::text() const {
-    // Made on first use (and again if more arrived since): most bodies are only ever wanted as
-    // bytes.
+    if (!Visible(*transfer_)) return NoText();
+    // Made on first use: most bodies are only ever wanted as bytes.
     if (!text_ || text_->size() != transfer_->body.size()) {
         const auto& b = transfer_->body;
         text_ = std::string(reinterpret_cast<const char*>(b.data()), b.size());
@@ -322,13 +275,16 @@ const std::string& WebRequest::text() const {
 }
 
 std::string WebRequest::GetResponseHeader(const std::string& name) const {
+    if (!Visible(*transfer_)) return {};
     auto it = transfer_->responseHeaders.find(Lower(name));
     return it == transfer_->responseHeaders.end() ? std::string() : it->second;
 }
-const std::map<std::string, std::string>& WebRequest::responseHeaders() const { return transfer_->responseHeaders; }
+const std::map<std::string, std::string>& WebRequest::responseHeaders() const {
+    static const std::map<std::string, std::string> none;
+    return Visible(*transfer_) ? transfer_->responseHeaders : none;
+}
 
-void WebRequest::PumpAll() { Transport::Instance().Pump(); }
-void WebRequest::WaitForActivity(int ms) { Transport::Instance().Wait(ms); }
+void WebRequest::WaitForActivity(int ms) { Transport::Instance().WaitForFinish(ms); }
 void WebRequest::DropIdleConnections() { Transport::Instance().DropIdleConnections(); }
 int WebRequest::LiveTransferCount() { return liveTransfers.load(); }
 

@@ -1,9 +1,11 @@
 #pragma once
-// One HTTP (or file://) request on libcurl's multi interface. Every live request shares one
-// multi handle that is pumped at most once per frame on the main thread, without blocking:
-// isDone(), downloadProgress() and awaiting SendWebRequest() pump when the frame has not been
-// pumped yet. Destroying the request releases its transfer at once, whatever state it is in,
-// so a routine stopped early leaves nothing behind.
+// One HTTP (or file://) request. Transfers run on the web transport's worker thread (libcurl's
+// multi interface, a small number of kept-alive connections per host, see Transport.h), so they
+// move at the network's pace whatever the frame rate. The game sees a request end at a frame
+// start (the engine's completions, see async/Completions.h): with the fixed step on the frame
+// after it was sent, with the wall clock as soon as it is finished. Until then the results read
+// as in progress. Destroying the request releases its transfer at once, whatever state it is
+// in, so a routine stopped early leaves nothing behind.
 #include <coroutine>
 #include <cstdint>
 #include <map>
@@ -45,10 +47,18 @@ public:
     DownloadKind downloadKind() const { return kind_; }
     AudioType audioType() const { return audioType_; }
 
-    // Before sending. Seconds for the whole request; 0 = no limit.
+    // Before sending. Seconds for the whole request, from when it really starts (not from when
+    // it was queued behind others to the same host); 0 = no limit.
     double timeout = 0;
     // Seconds to establish the connection; 0 = libcurl's default.
     double connectTimeout = 0;
+    // Seconds without a byte moving in either direction, from the real start; 0 = no limit.
+    double stallTimeout = 0;
+    // Hash the body with SHA-256 while it arrives (bodyDigest() once done).
+    bool hashBody = false;
+    // Transfers at once to one host unless the "web-connections-per-host" setting says
+    // otherwise.
+    static constexpr int kDefaultConnectionsPerHost = 6;
     void SetRequestHeader(const std::string& name, const std::string& value);
     void SetBody(std::string body, const std::string& contentType);
 
@@ -80,6 +90,8 @@ public:
     // The body as received (bytes), and the same read as text.
     const std::vector<uint8_t>& data() const;
     const std::string& text() const;
+    // Lower-case hex SHA-256 of the body when hashBody was set; empty otherwise.
+    const std::string& bodyDigest() const;
     // Hands the body over without copying it (large downloads); data() and text() are empty
     // afterwards.
     std::vector<uint8_t> TakeData();
@@ -87,9 +99,7 @@ public:
     std::string GetResponseHeader(const std::string& name) const;
     const std::map<std::string, std::string>& responseHeaders() const;
 
-    // Pumps the shared transport now (tools and benchmarks that run without a frame loop).
-    static void PumpAll();
-    // Blocks up to `ms` milliseconds until some transfer has activity (tools, benchmarks).
+    // Blocks up to `ms` milliseconds until some transfer finishes (tools, benchmarks).
     static void WaitForActivity(int ms);
     // Closes kept-alive connections when no transfer is in flight (a server about to stop).
     static void DropIdleConnections();
@@ -97,6 +107,8 @@ public:
     static int LiveTransferCount();
 
 private:
+    static int ConnectionsPerHost();
+    static void MarkAborted(WebTransfer& t);
     static bool PollDone(const std::shared_ptr<WebTransfer>& t);
     std::string method_;
     std::string url_;
