@@ -16,7 +16,9 @@ mkdir -p "$play/data"
 # A development key pair and archive password; a release build carries its own as build settings.
 [ -f "$play/dev.key" ] || ./build/vantage keygen --out "$play/dev"
 export VANTAGE_ZIPPWD="${VANTAGE_ZIPPWD:-vantage-development}"
-./build/vantage pack --input content/resources --output "$play/server" --key "$play/dev.key"
+# Numbered past the build's own packaged lists, as a release's sets are.
+./build/vantage pack --input content/resources --output "$play/server" --key "$play/dev.key" \
+  --packaged content/addressables/FPS/Res/HotFix
 
 port="${VANTAGE_PLAY_PORT:-18431}"
 ./build/vantage serve --root "$play/server" --port "$port" > "$play/serve.log" 2>&1 &

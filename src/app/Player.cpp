@@ -8,6 +8,8 @@
 #include "app/Commands.h"
 #include "app/Modules.h"
 #include "app/Options.h"
+#include "assets/AssetService.h"
+#include "assets/Service.h"
 #include "engine/core/Application.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Engine.h"
@@ -133,6 +135,15 @@ int RunCommand(const std::vector<std::string>& args) {
         ++frame;
     }
     engine.SendApplicationQuit();
+    // What the hot update did, so a run's summary never reads "up to date" for "offline".
+    const Framework::UpdateStatus& update = Framework::Service::ASSET().updateStatus();
+    if (update.outcome != Framework::UpdateOutcome::NotStarted) {
+        std::string line = "vantage: hot update " + update.Summary();
+        if (update.outcome == Framework::UpdateOutcome::Completed && update.versionCheckError.empty())
+            engine::Log::Info(line);
+        else
+            engine::Log::Warning(line);
+    }
     engine::Log::Info("vantage: ran " + std::to_string(frame) + " frames");
     int code = engine::Application::exitCode();
     engine::Log::SetFile("");

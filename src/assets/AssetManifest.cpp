@@ -85,7 +85,9 @@ bool IsUsableAssetPath(const std::string& path) {
         isFirst = false;
     }
     if (path.back() == '/') return false;
-    if (path == "asset-version.json" || first == ".staging" || first == ".journal.json" || first == ".journal.tmp")
+    // The patch folder's own bookkeeping: its list, the save's staging area, the journal (and
+    // its temporary files) and the digests of unpacked archives.
+    if (path == "asset-version.json" || first == ".staging" || first.starts_with(".journal") || first == ".digests.json")
         return false;
     return true;
 }

@@ -12,9 +12,11 @@
 #include "assets/Service.h"
 #include "assets/ZipUtil.h"
 #include "engine/async/Awaiters.h"
+#include "engine/async/Background.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/Digest.h"
 #include "engine/io/EventBus.h"
 #include "net/HttpUtil.h"
@@ -33,26 +35,55 @@ using Util::Web::WebRequestResult;
 
 namespace {
 
-// One GET of a whole body, awaited; empty when the request fails.
-engine::Task<std::optional<ByteArray>> FetchBytes(std::string uri, double timeout) {
+// The stock result record, asking for the body to be hashed while it arrives; the digest comes
+// just before the success and lands in `digest`.
+class DigestingResult : public WebRequestResult {
+public:
+    DigestingResult(std::shared_ptr<std::string> digest, ByteAction success, FailAction fail, ProgressAction progress)
+        : WebRequestResult(std::move(success), std::move(fail), std::move(progress)), digest_(std::move(digest)) {}
+    bool WantsBodyDigest() const override { return true; }
+    void OnBodyDigest(const std::string& sha256Hex) override { *digest_ = sha256Hex; }
+
+private:
+    std::shared_ptr<std::string> digest_;
+};
+
+struct Fetched {
+    bool ok = false;
+    ByteArray bytes;
+    std::string digest;
+    std::string error;  // the transport's text on failure; HttpUtil::CANCELLED when cancelled
+};
+
+// One GET of a whole body through HttpUtil, awaited: the version file, the asset list, a single
+// asset.
+engine::Task<Fetched> Fetch(std::string uri, double timeout) {
     struct Pending {
-        bool done = false, ok = false;
-        ByteArray bytes;
+        bool done = false;
+        Fetched fetched;
+        std::shared_ptr<std::string> digest = std::make_shared<std::string>();
     };
     auto p = std::make_shared<Pending>();
-    auto result = std::make_shared<WebRequestResult>(
+    auto result = std::make_shared<DigestingResult>(
+        p->digest,
         WebRequestResult::ByteAction([p](const ByteArray& b) {
-            p->done = p->ok = true;
-            p->bytes = b;
+            p->done = p->fetched.ok = true;
+            p->fetched.bytes = b;
+            p->fetched.digest = *p->digest;
         }),
-        WebRequestResult::FailAction([p](int, const std::string&) { p->done = true; }));
+        WebRequestResult::FailAction([p](int, const std::string& message) {
+            p->done = true;
+            p->fetched.error = message;
+        }),
+        WebRequestResult::ProgressAction([](float) {}));
     HttpUtil::Get(uri, result, std::nullopt, timeout);
     // A named awaiter: GCC 12 mishandles lambda temporaries inside a co_await expression.
-    engine::WaitUntil downloaded([p] { return p->done; });
-    co_await downloaded;
-    if (!p->ok) co_return std::nullopt;
-    co_return std::move(p->bytes);
+    engine::WaitUntil arrived([p] { return p->done; });
+    co_await arrived;
+    co_return std::move(p->fetched);
 }
+
+bool Cancelled(const std::string& error) { return error == HttpUtil::CANCELLED; }
 
 AssetService::LaunchStepSink& StepSink() {
     static AssetService::LaunchStepSink sink;
@@ -61,7 +92,6 @@ AssetService::LaunchStepSink& StepSink() {
 
 std::string DataDir() { return engine::Application::persistentDataPath(); }
 
-using Util::Web::BytesOf;
 using Util::Web::TextOf;
 
 // While downloads run, progress stays below what the launch rounds up to "complete" (0.995):
@@ -69,6 +99,10 @@ using Util::Web::TextOf;
 constexpr float kInFlightCeiling = 0.99f;
 
 }  // namespace
+
+AssetService::AssetService() = default;
+// Requests still in flight see the token gone and leave the service alone.
+AssetService::~AssetService() = default;
 
 // --- Locations -------------------------------------------------------------------------
 
@@ -126,15 +160,29 @@ bool AssetService::HasRemoteUpdate(const std::string& assetId) const {
     return remote->version > (local ? local->version : -1) && remote->version > (patch ? patch->version : -1);
 }
 
+bool AssetService::HasPatchUpdateFor(const std::string& patchFile) const {
+    if (patchVersions.Contains(patchFile)) return HasPatchUpdate(patchFile);
+    for (const auto& item : patchVersions.values()) {
+        if (!IsArchive(item.path)) continue;
+        std::string folder = item.path.substr(0, item.path.rfind('.')) + "/";
+        if (patchFile.starts_with(folder)) return HasPatchUpdate(item.path);
+    }
+    return false;
+}
+
 // --- Tables ------------------------------------------------------------------------------
 
 engine::Task<void> AssetService::Initialize() {
     // A save interrupted by a kill or power loss is completed (or dropped) before anything
     // reads the patch layer.
+    PatchStore store(CACHE_PATCH_DIR());
     try {
-        PatchStore(CACHE_PATCH_DIR()).Recover();
+        store.Recover();
     } catch (const std::exception& e) {
-        Log::Error(std::string("AssetService, cannot recover the patch folder: ") + e.what());
+        // The tables below are read all the same: a journal left in place is completed at the
+        // next launch, so the patch layer reads as before this save.
+        Log::Error("AssetService, cannot recover the patch folder " + CACHE_PATCH_DIR() + " (it holds " +
+                   store.DescribeState() + "): " + e.what());
     }
     co_await LoadLocalManifest();
     co_await LoadPatchManifest();
@@ -160,6 +208,103 @@ engine::Task<void> AssetService::LoadPatchManifest() {
     if (!items) co_return;
     for (const auto& item : *items)
         if (IsUsableAssetPath(item.path)) patchVersions.Set(item);
+    co_await VerifyPatchedArchives();
+}
+
+namespace {
+
+// Every regular file below `folder`, relative "/"-separated name -> SHA-256; a link or
+// anything else that is not a plain file makes the folder unverifiable.
+std::optional<std::map<std::string, std::string>> HashFolder(const fs::path& folder, std::string* why) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        *why = "its folder is missing";
+        return std::nullopt;
+    }
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
+        std::string name = fs::relative(it->path(), folder, ec).generic_string();
+        if (!it->is_regular_file(ec) || it->is_symlink(ec)) {
+            *why = "\"" + name + "\" is not a plain file";
+            return std::nullopt;
+        }
+        auto digest = engine::Sha256HexOfFile(it->path());
+        if (!digest) {
+            *why = "\"" + name + "\" cannot be read";
+            return std::nullopt;
+        }
+        out[name] = *digest;
+    }
+    if (ec) {
+        *why = "its folder cannot be read: " + ec.message();
+        return std::nullopt;
+    }
+    return out;
+}
+
+// Archives whose unpacked folder no longer holds exactly what was unpacked: path -> why.
+std::vector<std::pair<std::string, std::string>> FindAlteredArchives(const fs::path& patchDir,
+                                                                     const std::vector<std::string>& archives) {
+    std::vector<std::pair<std::string, std::string>> altered;
+    nlohmann::json recorded;
+    try {
+        if (auto text = engine::ReadWholeFile(patchDir / PatchStore::DIGESTS_FILE)) recorded = nlohmann::json::parse(*text);
+    } catch (const std::exception&) {
+        recorded = nullptr;  // unreadable: nothing can be vouched for
+    }
+    for (const std::string& path : archives) {
+        const nlohmann::json* files = nullptr;
+        if (recorded.is_object() && recorded.contains("archives") && recorded["archives"].is_object() &&
+            recorded["archives"].contains(path) && recorded["archives"][path].is_object())
+            files = &recorded["archives"][path];
+        if (!files) {
+            altered.emplace_back(path, "no digests were recorded for it");
+            continue;
+        }
+        std::string why;
+        auto actual = HashFolder(patchDir / path.substr(0, path.rfind('.')), &why);
+        if (!actual) {
+            altered.emplace_back(path, why);
+            continue;
+        }
+        for (const auto& [name, digest] : files->items()) {
+            auto found = actual->find(name);
+            if (found == actual->end()) {
+                why = "\"" + name + "\" is missing";
+            } else if (!digest.is_string() || !engine::ConstantTimeEquals(found->second, digest.get<std::string>())) {
+                why = "\"" + name + "\" was changed";
+            } else {
+                actual->erase(found);
+                continue;
+            }
+            break;
+        }
+        if (why.empty() && !actual->empty()) why = "\"" + actual->begin()->first + "\" was added";
+        if (!why.empty()) altered.emplace_back(path, why);
+    }
+    return altered;
+}
+
+}  // namespace
+
+engine::Task<void> AssetService::VerifyPatchedArchives() {
+    std::vector<std::string> archives;
+    for (const auto& item : patchVersions.values())
+        if (IsArchive(item.path)) archives.push_back(item.path);
+    if (archives.empty()) co_return;
+    std::weak_ptr<int> life = _life;
+    fs::path dir = CACHE_PATCH_DIR();
+    auto hashing = engine::InBackground([dir, archives] { return FindAlteredArchives(dir, archives); });
+    auto altered = co_await hashing;
+    if (life.expired()) co_return;
+    for (const auto& [path, why] : altered) {
+        // What runs must be what was verified when it arrived; the packaged copy is read until
+        // the next update fetches the archive again.
+        Log::Warning("AssetService, patched archive " + path + " dropped: " + why);
+        patchVersions.Erase(path);
+    }
 }
 
 engine::Task<void> AssetService::LoadRemoteManifest() {
@@ -194,31 +339,21 @@ engine::Task<void> AssetService::LoadRemoteManifest() {
 
 engine::Task<std::optional<ByteArray>> AssetService::CheckRemoteVersion() {
     _versionFileInvalid = false;
+    _versionFileError.clear();
     Step("CheckRemoteVersion-Invoke ", "start");
     std::string uri = GetRemoteUri(VERSION_FILE_NAME);
     Log::Info("AssetUpdate uri:" + uri);
-    struct Pending {
-        bool done = false, ok = false;
-        std::string text;
-    };
-    auto p = std::make_shared<Pending>();
-    auto result = std::make_shared<WebRequestResult>(
-        WebRequestResult::StringAction([p](const std::string& t) {
-            p->done = p->ok = true;
-            p->text = t;
-        }),
-        WebRequestResult::FailAction([p](int, const std::string&) { p->done = true; }),
-        WebRequestResult::ProgressAction([](float) {}));
-    HttpUtil::Get(uri, result, std::nullopt, Timeout());
-    // A named awaiter: GCC 12 mishandles lambda temporaries inside a co_await expression.
-    engine::WaitUntil downloaded([p] { return p->done; });
-    co_await downloaded;
-    if (!p->ok) {
-        Step("CheckRemoteVersion", "OnFailed");
+    std::weak_ptr<int> life = _life;
+    auto fetching = Fetch(uri, Timeout());
+    Fetched fetched = co_await fetching;
+    if (life.expired()) co_return std::nullopt;
+    if (!fetched.ok) {
+        _versionFileError = fetched.error.empty() ? "no answer" : fetched.error;
+        if (!Cancelled(fetched.error)) Step("CheckRemoteVersion", "OnFailed");
         co_return std::nullopt;
     }
     Step("CheckRemoteVersion", "OnSuccess");
-    auto remote = JsonUtil::ToObject<AssetLastUpdateModel>(p->text);
+    auto remote = JsonUtil::ToObject<AssetLastUpdateModel>(TextOf(fetched.bytes));
     if (!remote) {
         _versionFileInvalid = true;
         co_return std::nullopt;
@@ -227,19 +362,31 @@ engine::Task<std::optional<ByteArray>> AssetService::CheckRemoteVersion() {
     int64_t localStamp = 0;
     if (localText && !localText->empty())
         if (auto local = JsonUtil::ToObject<AssetLastUpdateModel>(*localText)) localStamp = local->asset_last_update;
-    if (localStamp < remote->asset_last_update) co_return BytesOf(p->text);
+    if (localStamp < remote->asset_last_update) co_return std::move(fetched.bytes);
     co_return std::nullopt;
 }
 
 engine::Task<std::optional<ByteArray>> AssetService::DownloadRemoteManifest() {
-    std::optional<ByteArray> bytes = co_await FetchBytes(GetRemoteUri(MANIFEST_FILE_NAME), Timeout());
-    Step("DownloadRemoteManifest", bytes ? "OnSuccess" : "OnFailed");
-    co_return bytes;
+    std::weak_ptr<int> life = _life;
+    auto fetching = Fetch(GetRemoteUri(MANIFEST_FILE_NAME), Timeout());
+    Fetched fetched = co_await fetching;
+    if (life.expired()) co_return std::nullopt;
+    _lastFetchError = fetched.error;
+    if (!Cancelled(fetched.error)) Step("DownloadRemoteManifest", fetched.ok ? "OnSuccess" : "OnFailed");
+    if (!fetched.ok) co_return std::nullopt;
+    co_return std::move(fetched.bytes);
 }
 
 engine::Task<void> AssetService::CheckUpdate(UpdateCallback updateCallback) {
-    _status = UpdateStatus{UpdateOutcome::Running, UpdateGiveUpReason::None, ""};
-    auto version = co_await CheckRemoteVersion();
+    _status = UpdateStatus{UpdateOutcome::Running, UpdateGiveUpReason::None, "", ""};
+    std::weak_ptr<int> life = _life;
+    auto checking = CheckRemoteVersion();
+    auto version = co_await checking;
+    if (life.expired()) co_return;
+    if (Cancelled(_versionFileError)) {
+        GiveUp(UpdateGiveUpReason::Cancelled, "the version check was cancelled");
+        co_return;
+    }
     if (_versionFileInvalid) {
         Log::Error("AssetService, the server's version file is not valid JSON; update given up");
         GiveUp(UpdateGiveUpReason::VersionFileInvalid, "the version file is not valid JSON");
@@ -247,12 +394,22 @@ engine::Task<void> AssetService::CheckUpdate(UpdateCallback updateCallback) {
     }
     if (!version) {
         Log::Info(">>> CheckUpdate >> No Version Info.");
+        if (!_versionFileError.empty()) {
+            // The flow goes on as for an up-to-date set, but the log must not read like one.
+            _status.versionCheckError = _versionFileError;
+            Log::Warning("update check failed: " + _versionFileError + ", running the installed set");
+        }
         UpdatePatchAssets(std::move(updateCallback));
         co_return;
     }
-    auto list = co_await DownloadRemoteManifest();
+    auto listing = DownloadRemoteManifest();
+    auto list = co_await listing;
+    if (life.expired()) co_return;
     if (!list) {
-        GiveUp(UpdateGiveUpReason::AssetListUnavailable, "the asset list could not be downloaded");
+        if (Cancelled(_lastFetchError))
+            GiveUp(UpdateGiveUpReason::Cancelled, "the asset list download was cancelled");
+        else
+            GiveUp(UpdateGiveUpReason::AssetListUnavailable, "the asset list could not be downloaded: " + _lastFetchError);
         co_return;
     }
     // The list names what the game will run: it must parse and carry a valid signature
@@ -280,14 +437,16 @@ engine::Task<void> AssetService::CheckUpdate(UpdateCallback updateCallback) {
         co_return;
     }
     try {
-        PatchStore::WriteFileAtomically(GetRemoteCacheUri(MANIFEST_FILE_NAME), TextOf(*list));
-        PatchStore::WriteFileAtomically(GetRemoteCacheUri(VERSION_FILE_NAME), TextOf(*version));
+        engine::WriteFileAtomic(GetRemoteCacheUri(MANIFEST_FILE_NAME), TextOf(*list));
+        engine::WriteFileAtomic(GetRemoteCacheUri(VERSION_FILE_NAME), TextOf(*version));
     } catch (const std::exception& e) {
         Log::Error(std::string("AssetService, cannot cache the asset list: ") + e.what());
         GiveUp(UpdateGiveUpReason::SaveFailed, e.what());
         co_return;
     }
-    co_await LoadRemoteManifest();
+    auto reading = LoadRemoteManifest();
+    co_await reading;
+    if (life.expired()) co_return;
     UpdatePatchAssets(std::move(updateCallback));
 }
 
@@ -295,20 +454,20 @@ engine::Task<void> AssetService::CheckUpdate(UpdateCallback updateCallback) {
 
 struct AssetService::Run {
     UpdateCallback callback;
-    std::vector<std::pair<AssetItemConfig, ByteArray>> updated;
+    std::vector<DownloadedAsset> updated;
     std::vector<AssetItemConfig> reload;
     std::vector<AssetItemConfig> temporary;
-    int reloadCount = 3;
+    int reloadCount = DOWNLOAD_ATTEMPTS;
     int completed = 0;
     int total = 0;
-    bool over = false;  // gave up or saved: late callbacks change nothing
+    bool over = false;  // saving, saved or gave up: late callbacks change nothing
     void Report(float p) const {
         if (callback) callback(p);
     }
 };
 
 void AssetService::UpdatePatchAssets(UpdateCallback updateCallback) {
-    if (_status.outcome != UpdateOutcome::Running) _status = UpdateStatus{UpdateOutcome::Running, {}, ""};
+    if (_status.outcome != UpdateOutcome::Running) _status = UpdateStatus{UpdateOutcome::Running, {}, "", ""};
     if (patchingAssets.empty()) {
         Finish(UpdateOutcome::Completed, UpdateGiveUpReason::None, "nothing to download");
         if (updateCallback) updateCallback(1.0f);
@@ -329,36 +488,45 @@ void AssetService::StartDownload(const std::shared_ptr<Run>& run, const AssetIte
                                  std::vector<AssetItemConfig>* passList) {
     bool archive = IsArchive(item.path);
     std::string step = archive ? "DownloadZip" : "Download";
+    std::weak_ptr<int> life = _life;
+    auto digest = std::make_shared<std::string>();
     auto remove = [passList](const AssetItemConfig& i) {
         auto it = std::find(passList->begin(), passList->end(), i);
         if (it != passList->end()) passList->erase(it);
         return passList->empty();
     };
-    auto onSuccess = [this, run, item, step, remove](const ByteArray& bytes) {
-        if (run->over) return;
+    auto onSuccess = [this, life, run, item, step, remove, digest](const ByteArray& bytes) {
+        if (life.expired() || run->over) return;
         Step(step, "OnSuccess");
         bool passOver = remove(item);
-        run->updated.emplace_back(item, bytes);
-        if (passOver) PassEnd(run);
-        if (run->over && _status.outcome == UpdateOutcome::GaveUp) return;
+        run->updated.push_back({item, bytes, *digest});
         run->completed += 1;
+        if (passOver) PassEnd(run);
+        // The pass that ends the run reports 1 from its save, after "AssetsUpdated".
+        if (run->over) return;
         run->Report(static_cast<float>(run->completed) / static_cast<float>(run->total));
     };
-    auto onFail = [this, run, item, step, remove](int, const std::string&) {
-        if (run->over) return;
+    auto onFail = [this, life, run, item, step, remove](int, const std::string& message) {
+        if (life.expired() || run->over) return;
+        if (Cancelled(message)) {
+            // The request host went away (a quit, a test tearing down): no retry, no step.
+            run->over = true;
+            GiveUp(UpdateGiveUpReason::Cancelled, "the download of " + item.path + " was cancelled");
+            return;
+        }
         Step(step, "OnFailed");
         bool passOver = remove(item);
         run->reload.push_back(item);
         if (passOver) PassEnd(run);
     };
-    auto onProgress = [run](float p) {
-        if (run->over) return;
+    auto onProgress = [life, run](float p) {
+        if (life.expired() || run->over) return;
         float value = (static_cast<float>(run->completed) + p) / static_cast<float>(run->total);
         run->Report(std::min(value, kInFlightCeiling));
     };
-    auto result = std::make_shared<WebRequestResult>(WebRequestResult::ByteAction(onSuccess),
-                                                     WebRequestResult::FailAction(onFail),
-                                                     WebRequestResult::ProgressAction(onProgress));
+    auto result = std::make_shared<DigestingResult>(digest, WebRequestResult::ByteAction(onSuccess),
+                                                    WebRequestResult::FailAction(onFail),
+                                                    WebRequestResult::ProgressAction(onProgress));
     std::string uri = GetRemoteUri(item.path);
     if (archive) {
         HttpUtil::GetZip(uri, result, Timeout());
@@ -371,7 +539,7 @@ void AssetService::PassEnd(const std::shared_ptr<Run>& run) {
     if (run->reload.empty()) {
         Log::Warning("Vesk ====> 配置更新成功");
         run->over = true;
-        SavePatchAssets(run->updated);
+        SaveRun(run);
         return;
     }
     run->reloadCount -= 1;
@@ -380,7 +548,8 @@ void AssetService::PassEnd(const std::shared_ptr<Run>& run) {
         run->over = true;
         std::string failed;
         for (auto& i : run->reload) failed += (failed.empty() ? "" : ", ") + i.path;
-        GiveUp(UpdateGiveUpReason::RetriesExhausted, "downloads failed three times: " + failed);
+        GiveUp(UpdateGiveUpReason::RetriesExhausted,
+               "downloads failed " + std::to_string(DOWNLOAD_ATTEMPTS) + " times: " + failed);
         return;
     }
     run->temporary = run->reload;
@@ -389,113 +558,196 @@ void AssetService::PassEnd(const std::shared_ptr<Run>& run) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) StartDownload(run, *it, &run->temporary);
 }
 
-// --- Saving ----------------------------------------------------------------------------------
-
-bool AssetService::CheckIntegrity(const AssetItemConfig& item, const ByteArray& bytes, std::string* error) const {
-    if (item.digest.empty()) {
-        if (!IsArchive(item.path)) return true;
-        *error = "the archive " + item.path + " has no digest";
-        return false;
-    }
-    std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!engine::ConstantTimeEquals(engine::Sha256Hex(view), item.digest)) {
-        *error = "the digest of " + item.path + " does not match";
-        return false;
-    }
-    return true;
+engine::Task<void> AssetService::SaveRun(std::shared_ptr<Run> run) {
+    std::weak_ptr<int> life = _life;
+    auto saving = SavePatchAssets(std::move(run->updated));
+    bool saved = co_await saving;
+    if (life.expired() || !saved) co_return;
+    run->Report(1.0f);
 }
 
-bool AssetService::SavePatchAssets(const std::vector<std::pair<AssetItemConfig, ByteArray>>& updatedAssets) {
-    for (const auto& [item, bytes] : updatedAssets) {
-        std::string error;
-        if (!CheckIntegrity(item, bytes, &error)) {
-            Log::Error("AssetService, integrity check failed, nothing saved: " + error);
-            GiveUp(UpdateGiveUpReason::IntegrityCheckFailed, error);
-            return false;
-        }
-    }
-    PatchStore store(CACHE_PATCH_DIR());
-    AssetTable next = patchVersions;
-    std::vector<std::string> payload;
+// --- Saving ----------------------------------------------------------------------------------
+
+struct AssetService::SaveResult {
+    UpdateGiveUpReason failure = UpdateGiveUpReason::None;
+    std::string error;
+    size_t reached = 0;         // items the save got to (their lines are logged)
+    std::vector<int> unpacked;  // per item reached: 1 unpacked, 0 failed, -1 not an archive
+    bool ok() const { return failure == UpdateGiveUpReason::None; }
+};
+
+namespace {
+
+// The digests file with the entries of `batch` replaced: archive path -> unpacked file -> hex.
+nlohmann::json MergedDigests(const fs::path& patchDir, const std::map<std::string, std::map<std::string, std::string>>& batch) {
+    nlohmann::json all = nlohmann::json::object();
     try {
-        store.Begin();
-        for (const auto& [item, bytes] : updatedAssets) {
-            std::string target = GetPatchCacheUri(item.path);
-            Log::Info("AssetService, saveAsset assetId = " + target);
-            std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-            if (IsArchive(item.path)) {
-                Step("Decompress", "start");
-                std::string folder = target.substr(0, target.rfind('.'));
-                std::string rel = item.path.substr(0, item.path.rfind('.'));
-                bool ok = false;
+        if (auto text = engine::ReadWholeFile(patchDir / PatchStore::DIGESTS_FILE)) {
+            auto old = nlohmann::json::parse(*text);
+            if (old.is_object() && old.contains("archives") && old["archives"].is_object()) all = old["archives"];
+        }
+    } catch (const std::exception&) {
+        // An unreadable file vouches for nothing; the batch's archives start it anew.
+    }
+    for (const auto& [path, files] : batch) all[path] = files;
+    return nlohmann::json{{"version", 1}, {"archives", all}};
+}
+
+}  // namespace
+
+engine::Task<AssetService::SaveResult> AssetService::Save(std::vector<DownloadedAsset> batch, bool unpack) {
+    std::weak_ptr<int> life = _life;
+    fs::path dir = CACHE_PATCH_DIR();
+    std::string password = GameConstant::ZIPPWD();
+    AssetTable next = patchVersions;
+    for (const auto& d : batch) next.Set(d.item);
+    std::string listText = JsonUtil::ToString(next.values());
+    auto store = std::make_shared<PatchStore>(dir);
+    auto shared = std::make_shared<std::vector<DownloadedAsset>>(std::move(batch));
+
+    // Off the main thread: digests (unless streamed), staging, unpacking, the digests of what
+    // was unpacked, the flush. Nothing here touches the service.
+    auto staging = engine::InBackground([store, shared, unpack, password, listText, dir] {
+        SaveResult r;
+        for (const auto& d : *shared) {
+            std::string_view view(reinterpret_cast<const char*>(d.bytes.data()), d.bytes.size());
+            if (d.item.digest.empty()) {
+                // Archives carry the code the game runs: they must carry a digest.
+                if (!IsArchive(d.item.path)) continue;
+                r.failure = UpdateGiveUpReason::IntegrityCheckFailed;
+                r.error = "the archive " + d.item.path + " has no digest";
+                return r;
+            }
+            std::string actual = d.digest.empty() ? engine::Sha256Hex(view) : d.digest;
+            if (!engine::ConstantTimeEquals(actual, d.item.digest)) {
+                r.failure = UpdateGiveUpReason::IntegrityCheckFailed;
+                r.error = "the digest of " + d.item.path + " does not match";
+                return r;
+            }
+        }
+        try {
+            store->Begin();
+            std::map<std::string, std::map<std::string, std::string>> unpackedDigests;
+            for (const auto& d : *shared) {
+                std::string_view view(reinterpret_cast<const char*>(d.bytes.data()), d.bytes.size());
+                r.reached += 1;
+                if (!unpack || !IsArchive(d.item.path)) {
+                    r.unpacked.push_back(-1);
+                    store->StageFile(d.item.path, view);
+                    continue;
+                }
+                std::string rel = d.item.path.substr(0, d.item.path.rfind('.'));
+                fs::path folder = store->StageFolder(rel);
                 std::string why;
+                bool ok = false;
                 try {
-                    ok = ZipUtil::Unzip(&view, store.StageFolder(rel).string(), GameConstant::ZIPPWD());
+                    ok = ZipUtil::Unzip(&view, folder.string(), password);
                 } catch (const std::exception& e) {
                     why = e.what();
                 }
-                Log::Info(">>> unzipPath:" + folder + ", result:" + (ok ? "True" : "False"));
-                Step("Decompress", "end");
-                if (!ok) {
-                    // Keeping earlier items of a batch whose archive failed would leave the
-                    // patch layer disagreeing with its list: the batch goes as a whole or not.
-                    Log::Error("AssetService, cannot unpack " + item.path + ", nothing saved: " + why);
-                    store.Abort();
-                    GiveUp(UpdateGiveUpReason::UnpackFailed, item.path + ": " + why);
-                    return false;
+                std::optional<std::map<std::string, std::string>> digests;
+                if (ok) digests = HashFolder(folder, &why);
+                r.unpacked.push_back(ok ? 1 : 0);
+                if (!ok || !digests) {
+                    store->Abort();
+                    r.failure = UpdateGiveUpReason::UnpackFailed;
+                    r.error = d.item.path + ": " + why;
+                    return r;
                 }
-            } else {
-                store.StageFile(item.path, view);
+                unpackedDigests[d.item.path] = std::move(*digests);
             }
-            next.Set(item);
-            payload.push_back(item.path);
+            if (!unpackedDigests.empty())
+                store->StageFile(PatchStore::DIGESTS_FILE, MergedDigests(dir, unpackedDigests).dump());
+            store->Prepare(listText);
+        } catch (const std::exception& e) {
+            store->Abort();
+            r.failure = UpdateGiveUpReason::SaveFailed;
+            r.error = e.what();
         }
-        store.Commit(JsonUtil::ToString(next.values()));
+        return r;
+    });
+    SaveResult r = co_await staging;
+    if (life.expired()) {
+        r.failure = UpdateGiveUpReason::Cancelled;
+        co_return r;
+    }
+    // The lines of each item the save got to, in order, as the save reached them.
+    for (size_t i = 0; i < r.reached; ++i) {
+        const AssetItemConfig& item = (*shared)[i].item;
+        if (!unpack) continue;
+        std::string target = GetPatchCacheUri(item.path);
+        Log::Info("AssetService, saveAsset assetId = " + target);
+        if (r.unpacked[i] < 0) continue;
+        Step("Decompress", "start");
+        Log::Info(">>> unzipPath:" + target.substr(0, target.rfind('.')) + ", result:" + (r.unpacked[i] ? "True" : "False"));
+        Step("Decompress", "end");
+    }
+    if (!r.ok()) co_return r;
+    // On the main thread, where the patch folder is read: the short, journalled switch-in.
+    try {
+        store->SwitchIn();
     } catch (const std::exception& e) {
-        Log::Error(std::string("AssetService, cannot save the patch batch, nothing saved: ") + e.what());
         try {
-            store.Recover();  // rolls a journalled switch-in forward, drops anything else
+            store->Recover();  // rolls a journalled switch-in forward, drops anything else
         } catch (const std::exception& again) {
-            Log::Error(std::string("AssetService, the patch save completes at the next launch: ") + again.what());
+            Log::Error("AssetService, the patch save completes at the next launch (the patch folder holds " +
+                       store->DescribeState() + "): " + again.what());
         }
-        GiveUp(UpdateGiveUpReason::SaveFailed, e.what());
-        return false;
+        r.failure = UpdateGiveUpReason::SaveFailed;
+        r.error = e.what();
+        co_return r;
     }
     patchVersions = std::move(next);
-    Finish(UpdateOutcome::Completed, UpdateGiveUpReason::None, std::to_string(payload.size()) + " assets saved");
-    engine::EventBus::Default().Publish(GameConstant::ASSETS_UPDATED, payload);
-    return true;
+    co_return r;
 }
 
-bool AssetService::SavePatchAsset(const AssetItemConfig& asset, const ByteArray& bytes) {
+engine::Task<bool> AssetService::SavePatchAssets(std::vector<DownloadedAsset> updatedAssets) {
+    std::weak_ptr<int> life = _life;
+    std::vector<std::string> payload;
+    for (const auto& d : updatedAssets) payload.push_back(d.item.path);
+    auto saving = Save(std::move(updatedAssets), true);
+    SaveResult r = co_await saving;
+    if (life.expired()) co_return false;
+    switch (r.failure) {
+        case UpdateGiveUpReason::None: break;
+        case UpdateGiveUpReason::IntegrityCheckFailed:
+            Log::Error("AssetService, integrity check failed, nothing saved: " + r.error);
+            break;
+        case UpdateGiveUpReason::UnpackFailed:
+            // Keeping earlier items of a batch whose archive failed would leave the patch layer
+            // disagreeing with its list: the batch goes as a whole or not at all.
+            Log::Error("AssetService, cannot unpack " + r.error + ", nothing saved");
+            break;
+        default: Log::Error("AssetService, cannot save the patch batch, nothing saved: " + r.error); break;
+    }
+    if (!r.ok()) {
+        GiveUp(r.failure, r.error);
+        co_return false;
+    }
+    Finish(UpdateOutcome::Completed, UpdateGiveUpReason::None, std::to_string(payload.size()) + " assets saved");
+    engine::EventBus::Default().Publish(GameConstant::ASSETS_UPDATED, payload);
+    co_return true;
+}
+
+engine::Task<bool> AssetService::SavePatchAsset(AssetItemConfig asset, ByteArray bytes) {
     Log::Info("AssetService, saveAsset assetId = " + asset.path);
-    std::string error;
-    if (!CheckIntegrity(asset, bytes, &error)) {
-        Log::Error("AssetService, integrity check failed, not saved: " + error);
-        return false;
-    }
-    PatchStore store(CACHE_PATCH_DIR());
-    AssetTable next = patchVersions;
-    next.Set(asset);
-    try {
-        store.Begin();
-        store.StageFile(asset.path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        store.Commit(JsonUtil::ToString(next.values()));
-    } catch (const std::exception& e) {
-        Log::Error(std::string("AssetService, cannot save ") + asset.path + ": " + e.what());
-        try {
-            store.Recover();
-        } catch (const std::exception&) {
-        }
-        return false;
-    }
-    patchVersions = std::move(next);
-    return true;
+    std::weak_ptr<int> life = _life;
+    std::string path = asset.path;
+    std::vector<DownloadedAsset> one;
+    one.push_back({std::move(asset), std::move(bytes), ""});
+    auto saving = Save(std::move(one), false);
+    SaveResult r = co_await saving;
+    if (life.expired()) co_return false;
+    if (r.failure == UpdateGiveUpReason::IntegrityCheckFailed)
+        Log::Error("AssetService, integrity check failed, not saved: " + r.error);
+    else if (!r.ok())
+        Log::Error("AssetService, cannot save " + path + ": " + r.error);
+    co_return r.ok();
 }
 
 void AssetService::SavePatchManifest() {
     try {
-        PatchStore::WriteFileAtomically(GetPatchCacheUri(MANIFEST_FILE_NAME), JsonUtil::ToString(patchVersions.values()));
+        engine::WriteFileAtomic(GetPatchCacheUri(MANIFEST_FILE_NAME), JsonUtil::ToString(patchVersions.values()));
     } catch (const std::exception& e) {
         Log::Error(std::string("AssetService, cannot write the patch list: ") + e.what());
     }
@@ -508,9 +760,12 @@ engine::Task<bool> AssetService::DownloadAsset(std::string assetId) {
         co_return false;
     }
     AssetItemConfig item = *found;
-    std::optional<ByteArray> bytes = co_await FetchBytes(GetRemoteUri(item.path), Timeout());
-    if (!bytes) co_return false;
-    co_return SavePatchAsset(item, *bytes);
+    std::weak_ptr<int> life = _life;
+    auto fetching = Fetch(GetRemoteUri(item.path), Timeout());
+    Fetched fetched = co_await fetching;
+    if (life.expired() || !fetched.ok) co_return false;
+    auto saving = SavePatchAsset(item, std::move(fetched.bytes));
+    co_return co_await saving;
 }
 
 // --- Outcome ---------------------------------------------------------------------------------
@@ -520,9 +775,12 @@ void AssetService::AddUpdateFinishedListener(std::function<void(const UpdateStat
 }
 
 void AssetService::Finish(UpdateOutcome outcome, UpdateGiveUpReason reason, const std::string& detail) {
-    _status = UpdateStatus{outcome, reason, detail};
+    _status = UpdateStatus{outcome, reason, detail, _status.versionCheckError};
+    // The update's last word: one line that says what happened.
     if (outcome == UpdateOutcome::GaveUp)
-        Log::Warning(std::string("AssetService, update gave up (") + ToString(reason) + "): " + detail);
+        Log::Warning("AssetService, update " + _status.Summary());
+    else
+        Log::Info("AssetService, update " + _status.Summary());
     auto listeners = _listeners;
     for (auto& l : listeners) l(_status);
 }

@@ -2,6 +2,10 @@
 // The three version tables of the asset layers (packaged, patch, remote) and the hot update:
 // version file, signed asset list, downloads with retries, and the batch saved all at once
 // into the patch folder (archives unpacked) through a journal, then "AssetsUpdated".
+//
+// The save's heavy part (writing, unpacking, hashing the unpacked files, flushing) runs on a
+// background thread; the main thread only checks the digests streamed with the downloads,
+// switches the prepared batch in and publishes. Every update ends with one outcome line.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,8 +21,22 @@ namespace Framework {
 
 using ByteArray = std::vector<uint8_t>;
 
+// One downloaded asset on its way into the patch folder. `digest` is the SHA-256 hashed while
+// the body arrived (empty: it is computed at save time).
+struct DownloadedAsset {
+    AssetItemConfig item;
+    ByteArray bytes;
+    std::string digest;
+};
+
 class AssetService {
 public:
+    // Attempts per asset in one run: the first pass and two retry passes.
+    static constexpr int DOWNLOAD_ATTEMPTS = 3;
+
+    AssetService();
+    ~AssetService();
+
     static constexpr const char* JSON_SUFFIX = ".json";
     static constexpr const char* VERSION_FILE = "manifest";
     static constexpr const char* MANIFEST_FILE = "asset-version";
@@ -53,15 +71,21 @@ public:
     void UpdatePatchAssets(UpdateCallback updateCallback);
     // Downloads one asset of the remote table and saves it to the patch layer at once.
     engine::Task<bool> DownloadAsset(std::string assetId);
-    // Saves a batch (items in download order); false when it was refused or failed, in which
-    // case nothing of it was written.
-    bool SavePatchAssets(const std::vector<std::pair<AssetItemConfig, ByteArray>>& updatedAssets);
-    bool SavePatchAsset(const AssetItemConfig& asset, const ByteArray& bytes);
+    // Saves a batch (items in download order), archives unpacked, then publishes
+    // "AssetsUpdated"; false when it was refused or failed, in which case nothing of it was
+    // written. The run's outcome is set either way.
+    engine::Task<bool> SavePatchAssets(std::vector<DownloadedAsset> updatedAssets);
+    // Saves one asset as it is (no unpacking, no event).
+    engine::Task<bool> SavePatchAsset(AssetItemConfig asset, ByteArray bytes);
     void SavePatchManifest();
 
     bool HasRemoteUpdate(const std::string& assetId) const;
     bool HasPatchUpdate(const std::string& assetId) const;
     bool HasPatchLuaUpdate() const { return HasPatchUpdate("assets/Lua.zip"); }
+    // Whether a file of the patch folder (a patched asset, or a file unpacked from a patched
+    // archive) is newer than what the build ships: the version comparison of the entry it
+    // belongs to. A file no entry accounts for is not a patch.
+    bool HasPatchUpdateFor(const std::string& patchFile) const;
     const AssetItemConfig* GetPatchVersion(const std::string& assetId) const { return patchVersions.Find(assetId); }
     const AssetItemConfig* GetRemoteVersion(const std::string& assetId) const { return remoteVersions.Find(assetId); }
 
@@ -76,18 +100,26 @@ public:
 
 private:
     struct Run;
+    struct SaveResult;
     void StartDownload(const std::shared_ptr<Run>& run, const AssetItemConfig& item, std::vector<AssetItemConfig>* passList);
     void PassEnd(const std::shared_ptr<Run>& run);
+    engine::Task<void> SaveRun(std::shared_ptr<Run> run);
+    // The one save path: stage (unpacking archives when `unpack`), prepare and switch in.
+    engine::Task<SaveResult> Save(std::vector<DownloadedAsset> batch, bool unpack);
+    engine::Task<void> VerifyPatchedArchives();
     void Finish(UpdateOutcome outcome, UpdateGiveUpReason reason, const std::string& detail);
     void GiveUp(UpdateGiveUpReason reason, const std::string& detail) { Finish(UpdateOutcome::GaveUp, reason, detail); }
     static bool IsArchive(const std::string& path);
     static double Timeout();
-    bool CheckIntegrity(const AssetItemConfig& item, const ByteArray& bytes, std::string* error) const;
     static void Step(const std::string& name, const std::string& state);
 
     UpdateStatus _status;
     std::vector<std::function<void(const UpdateStatus&)>> _listeners;
     bool _versionFileInvalid = false;
+    std::string _versionFileError;
+    std::string _lastFetchError;
+    // Callbacks of requests still in flight hold it weakly and do nothing once it is gone.
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 
 }  // namespace Framework

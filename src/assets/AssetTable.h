@@ -25,6 +25,14 @@ public:
         return it == index_.end() ? nullptr : &items_[it->second];
     }
     bool Contains(const std::string& path) const { return index_.count(path) != 0; }
+    // Removes an item; the others keep their order.
+    void Erase(const std::string& path) {
+        auto it = index_.find(path);
+        if (it == index_.end()) return;
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(it->second));
+        index_.clear();
+        for (size_t i = 0; i < items_.size(); ++i) index_[items_[i].path] = i;
+    }
     void Clear() {
         items_.clear();
         index_.clear();

@@ -1,12 +1,11 @@
 #include "assets/LoadService.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "assets/AssetService.h"
 #include "assets/Service.h"
 #include "net/IWebRequestCallback.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/resources/Addressables.h"
 #include "engine/resources/AudioClip.h"
 #include "engine/resources/Resources.h"
@@ -49,11 +48,7 @@ std::optional<ByteArray> Bytes(const std::optional<std::string>& text) {
 
 std::optional<std::string> LoadService::ReadFile(const fs::path& file) {
     if (!IsFile(file)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + file.string());
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::runtime_error("cannot read " + file.string());
-    return content;
+    return engine::ReadWholeFile(file);
 }
 
 template <class T>
@@ -177,8 +172,14 @@ engine::Task<Texture2D*> LoadService::LoadTextureAsync(std::string id, AssetLoad
 }
 
 engine::Task<std::string> LoadService::LoadStringAsync(std::string path) {
-    auto patched = LoadStringAsync("assets/" + path + ".txt", AssetLoadType::Patch);
-    auto text = co_await patched;
+    // A patched file is read only while the patch it came with is newer than the build's own
+    // copy: after an app upgrade the packaged scripts win over older patches.
+    std::string file = "assets/" + path + ".txt";
+    std::optional<std::string> text;
+    if (Service::ASSET().HasPatchUpdateFor(file)) {
+        auto patched = LoadStringAsync(file, AssetLoadType::Patch);
+        text = co_await patched;
+    }
     bool blank = !text || text->find_first_not_of(" \t\r\n\v\f") == std::string::npos;
     if (!blank) co_return *text;
     const TextAsset* builtIn = engine::Resources::Load<TextAsset>(path);

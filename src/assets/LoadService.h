@@ -34,8 +34,9 @@ public:
     // until destroyed.
     engine::Task<engine::AudioClip*> LoadAudioClipAsync(std::string assetIdOrPath, AssetLoadType type);
     engine::Task<engine::Texture2D*> LoadTextureAsync(std::string assetIdOrPath, AssetLoadType type);
-    // Text of a patched "assets/<path>.txt" when it is not blank, else of the built-in text
-    // resource `path`; fails when neither exists.
+    // Text of a patched "assets/<path>.txt" when it is not blank and its patch is newer than
+    // the build's copy (AssetService::HasPatchUpdateFor), else of the built-in text resource
+    // `path`; fails when neither exists.
     engine::Task<std::string> LoadStringAsync(std::string path);
 
     // Adds a text asset, audio clip or texture to its list; other objects are ignored.

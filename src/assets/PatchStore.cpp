@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/io/AtomicFile.h"
 
 namespace Framework {
 namespace fs = std::filesystem;
@@ -29,7 +30,8 @@ void Step(const std::string& name) {
     throw std::runtime_error(what + " " + p.string() + ": " + std::strerror(errno));
 }
 
-void WriteAll(const fs::path& path, std::string_view bytes, bool durable) {
+// A staged file; the whole staging area is flushed at once before the journal is written.
+void WriteStaged(const fs::path& path, std::string_view bytes) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) Fail("cannot create", path);
     size_t done = 0;
@@ -43,12 +45,6 @@ void WriteAll(const fs::path& path, std::string_view bytes, bool durable) {
             Fail("cannot write", path);
         }
         done += static_cast<size_t>(n);
-    }
-    if (durable && ::fsync(fd) != 0) {
-        int saved = errno;
-        ::close(fd);
-        errno = saved;
-        Fail("cannot flush", path);
     }
     if (::close(fd) != 0) Fail("cannot write", path);
 }
@@ -77,18 +73,15 @@ PatchStore::PatchStore(fs::path patchDir) : dir_(std::move(patchDir)) {}
 
 void PatchStore::SetStepHook(std::function<void(const std::string&)> hook) { StepHook() = std::move(hook); }
 
-void PatchStore::WriteFileAtomically(const fs::path& target, std::string_view bytes) {
-    fs::create_directories(target.parent_path());
-    fs::path tmp = target;
-    tmp += ".tmp";
-    WriteAll(tmp, bytes, true);
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        int saved = errno;
-        fs::remove(tmp);
-        errno = saved;
-        Fail("cannot replace", target);
-    }
-    SyncFolder(target.parent_path());
+std::string PatchStore::DescribeState() const {
+    std::error_code ec;
+    std::vector<std::string> parts;
+    if (fs::exists(dir_ / ".journal.json", ec)) parts.push_back("a journal (the switch-in completes at the next launch)");
+    if (fs::exists(dir_ / ".staging", ec)) parts.push_back("a staging area");
+    if (parts.empty()) return "no save in progress";
+    std::string out = parts[0];
+    for (size_t i = 1; i < parts.size(); ++i) out += ", " + parts[i];
+    return out;
 }
 
 PatchStore::Recovery PatchStore::Recover() {
@@ -114,10 +107,16 @@ PatchStore::Recovery PatchStore::Recover() {
         return Recovery::RolledForward;
     }
     if (fs::exists(dir_ / ".staging", ec)) {
-        engine::Log::Warning("PatchStore: dropping an unfinished patch save");
+        // Only a staging area that holds something was an unfinished save; an empty one (a save
+        // stopped before it wrote a byte) goes silently.
+        bool unfinished = !fs::is_empty(dir_ / ".staging" / "new", ec) ||
+                          fs::exists(dir_ / ".staging" / "asset-version.json", ec);
         Cleanup();
+        if (!unfinished) return Recovery::Nothing;
+        engine::Log::Warning("PatchStore: dropping an unfinished patch save");
         return Recovery::RolledBack;
     }
+    Cleanup();  // a journal's temporary file left by a kill before the journal was in place
     return Recovery::Nothing;
 }
 
@@ -130,7 +129,7 @@ void PatchStore::Begin() {
 void PatchStore::StageFile(const std::string& path, std::string_view bytes) {
     fs::path target = dir_ / ".staging" / "new" / path;
     fs::create_directories(target.parent_path());
-    WriteAll(target, bytes, false);
+    WriteStaged(target, bytes);
     std::erase_if(staged_, [&](const Entry& e) { return e.path == path; });
     staged_.push_back({path, false});
 }
@@ -145,17 +144,26 @@ fs::path PatchStore::StageFolder(const std::string& folder) {
 }
 
 void PatchStore::Commit(const std::string& listText) {
+    Prepare(listText);
+    SwitchIn();
+}
+
+void PatchStore::Prepare(const std::string& listText) {
     fs::path staging = dir_ / ".staging";
-    WriteAll(staging / "asset-version.json", listText, false);
+    WriteStaged(staging / "asset-version.json", listText);
     SyncFileSystem(dir_);
     Step("staged");
+}
+
+void PatchStore::SwitchIn() {
     nlohmann::json entries = nlohmann::json::array();
     for (auto& e : staged_) entries.push_back({{"path", e.path}, {"folder", e.folder}});
     nlohmann::json journal{{"version", 1}, {"entries", entries}, {"list", true}};
-    fs::path tmp = dir_ / ".journal.tmp";
-    WriteAll(tmp, journal.dump(), true);
-    if (::rename(tmp.c_str(), (dir_ / ".journal.json").c_str()) != 0) Fail("cannot write the journal in", dir_);
-    SyncFolder(dir_);
+    try {
+        engine::WriteFileAtomic(dir_ / ".journal.json", journal.dump());
+    } catch (const engine::SaveDataError& e) {
+        throw std::runtime_error(std::string("cannot write the journal: ") + e.what());
+    }
     Step("journal");
     RollForward(staged_, true);
     staged_.clear();
@@ -203,7 +211,13 @@ void PatchStore::Cleanup() {
     std::error_code ec;
     fs::remove_all(dir_ / ".staging", ec);
     fs::remove(dir_ / ".journal.json", ec);
-    fs::remove(dir_ / ".journal.tmp", ec);
+    // The shared atomic writer's temporaries: ".journal.json.<pid>-<n>.tmp" (and the single
+    // ".journal.tmp" of earlier builds).
+    for (auto it = fs::directory_iterator(dir_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name == ".journal.tmp" || (name.starts_with(".journal.json.") && name.ends_with(".tmp")))
+            fs::remove(it->path(), ec);
+    }
 }
 
 }  // namespace Framework

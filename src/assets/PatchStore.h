@@ -9,6 +9,12 @@
 //   patch/.staging/old/<n>             folders moved aside during the switch-in
 //   patch/.staging/asset-version.json  the staged patch list
 //   patch/.journal.json                {"version":1,"entries":[{"path":..,"folder":..}],"list":true}
+//   patch/.digests.json                SHA-256 of every file unpacked from an archive, staged and
+//                                      switched in with the batch like any other entry:
+//                                      {"version":1,"archives":{"assets/Lua.zip":{"start.txt":"<hex>"}}}
+//
+// Staging and Prepare may run on a background thread; SwitchIn is short (a journal and renames)
+// and runs where the patch folder is read, so no reader sees half a batch.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -31,15 +37,22 @@ public:
     void StageFile(const std::string& path, std::string_view bytes);
     // The staged folder that will replace `folder` (made empty); the caller fills it.
     std::filesystem::path StageFolder(const std::string& folder);
-    // Stages the new patch list and switches the batch in. Throws when the batch cannot be
-    // made durable (nothing has changed then); once the journal is written the switch-in is
-    // decided and is completed now or at the next Recover().
+    // Stages the new patch list and flushes everything staged to disk. Throws when the batch
+    // cannot be made durable (nothing has changed then).
+    void Prepare(const std::string& listText);
+    // Writes the journal and switches the prepared batch in. Once the journal is written the
+    // switch-in is decided and is completed now or at the next Recover().
+    void SwitchIn();
+    // Prepare, then SwitchIn.
     void Commit(const std::string& listText);
     // Drops the staging area; nothing of the batch remains.
     void Abort();
 
-    // Writes a file whole and durably: a temporary name, flushed to disk, then renamed.
-    static void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+    // What the folder holds of a save in progress, for a log line ("a journal, a staging
+    // area" or "no save in progress").
+    std::string DescribeState() const;
+
+    static constexpr const char* DIGESTS_FILE = ".digests.json";
 
     // Test seam: called with a step name ("staged", "journal", "entry", "list", "done") during Commit and
     // recovery, so a test can stop the process at an exact point.

@@ -23,8 +23,21 @@ const char* ToString(UpdateGiveUpReason r) {
         case UpdateGiveUpReason::IntegrityCheckFailed: return "IntegrityCheckFailed";
         case UpdateGiveUpReason::UnpackFailed: return "UnpackFailed";
         case UpdateGiveUpReason::SaveFailed: return "SaveFailed";
+        case UpdateGiveUpReason::Cancelled: return "Cancelled";
     }
     return "?";
+}
+
+std::string UpdateStatus::Summary() const {
+    std::string line;
+    switch (outcome) {
+        case UpdateOutcome::NotStarted: line = "not started"; break;
+        case UpdateOutcome::Running: line = "still running"; break;
+        case UpdateOutcome::Completed: line = "completed: " + detail; break;
+        case UpdateOutcome::GaveUp: line = std::string("gave up (") + ToString(reason) + "): " + detail; break;
+    }
+    if (!versionCheckError.empty()) line += "; update check failed: " + versionCheckError + ", running the installed set";
+    return line;
 }
 
 }  // namespace Framework

@@ -89,7 +89,8 @@ TEST_F(Player, TheLauncherUpdatesItsPatchLayerFromTheServedAssetSet) {
     std::string keys = (dir / "dev").string();
     ASSERT_EQ(RunVantage("keygen --out " + keys).status, 0);
     Result packed = RunVantage("pack --input " + std::string(VANTAGE_CONTENT_DIR) + "/resources --output " +
-                               (dir / "server").string() + " --key " + keys + ".key");
+                               (dir / "server").string() + " --key " + keys + ".key --packaged " +
+                               std::string(VANTAGE_CONTENT_DIR) + "/addressables/FPS/Res/HotFix");
     ASSERT_EQ(packed.status, 0) << packed.output;
 
     int port = vtest::FreeLoopbackPort();
@@ -113,11 +114,26 @@ TEST_F(Player, TheLauncherUpdatesItsPatchLayerFromTheServedAssetSet) {
     EXPECT_EQ(r.status, 0) << r.output;
     std::string text = ReadAll(log);
     EXPECT_NE(text.find("LoopProbe: update check Completed"), std::string::npos) << text;
+    EXPECT_NE(text.find("vantage: hot update completed: "), std::string::npos) << text;
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "patch" / "assets" / "Lua")) << text;
     EXPECT_NE(ReadAll(dir / "data" / "patch" / "asset-version.json").find("assets/Lua.zip"), std::string::npos);
     std::string sent = ReadAll(events);
     EXPECT_NE(sent.find(R"("name":"zav_LaunchOperate_CheckRemoteVersion-Invoke ")"), std::string::npos) << sent;
     EXPECT_NE(sent.find(R"("name":"zav_LaunchOperate_Decompress")"), std::string::npos) << sent;
+}
+
+// No server: the launch goes on with the installed set, and the log and the run's summary say
+// the check failed rather than reading like an up-to-date set.
+TEST_F(Player, AnUnreachableServerIsReportedAsAFailedCheck) {
+    auto log = dir / "run.log";
+    Result r = RunVantage("run " + Data() + " --frames 60 --log " + log.string() + " --asset-url http://127.0.0.1:" +
+                          std::to_string(vtest::FreeLoopbackPort()));
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string text = ReadAll(log);
+    EXPECT_NE(text.find(">>> CheckUpdate >> No Version Info."), std::string::npos) << text;
+    EXPECT_NE(text.find(", running the installed set"), std::string::npos) << text;
+    EXPECT_NE(text.find("vantage: hot update completed: nothing to download; update check failed: "), std::string::npos)
+        << text;
 }
 
 TEST_F(Player, HelpListsOptions) {

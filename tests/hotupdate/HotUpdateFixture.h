@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "assets/AssetService.h"
+#include "assets/LoadService.h"
 #include "assets/Service.h"
 #include "assets/tooling/PackTool.h"
 #include "engine/io/EventBus.h"

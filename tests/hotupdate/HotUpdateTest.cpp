@@ -1,6 +1,8 @@
 // Whole update runs against the static server on loopback, with its fault injection.
 #include "hotupdate/HotUpdateFixture.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/resources/Addressables.h"
 #include "engine/io/Digest.h"
 #include "engine/io/Signature.h"
 
@@ -15,8 +17,18 @@ using vtest::WriteText;
 
 class HotUpdate : public vtest::HotUpdateTest {};
 
+// The lines that close an update run.
+std::vector<std::string> OutcomeLines(const vtest::LogRecorder& log) {
+    std::vector<std::string> out;
+    for (auto& l : log.lines)
+        if (l.text.starts_with("AssetService, update ")) out.push_back(l.text);
+    return out;
+}
+
 TEST_F(HotUpdate, FullUpdateSavesTheBatchUnpacksTheArchiveAndPublishes) {
+    vtest::LogRecorder log;
     RunUpdate();
+    EXPECT_EQ(OutcomeLines(log), std::vector<std::string>{"AssetService, update completed: 3 assets saved"});
     ASSERT_EQ(Assets().updateStatus().outcome, UpdateOutcome::Completed) << Assets().updateStatus().detail;
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 1.0f);
@@ -40,13 +52,172 @@ TEST_F(HotUpdate, FullUpdateSavesTheBatchUnpacksTheArchiveAndPublishes) {
     EXPECT_EQ(list[0].dump().find("digest"), std::string::npos);
     EXPECT_EQ(ReadText(dataDir / "remote/asset-version.json"), ReadText(Served("asset-version.json")));
     EXPECT_EQ(ReadText(dataDir / "remote/manifest.json"), ReadText(Served("manifest.json")));
-    // A second launch finds nothing new.
+    // The unpacked files' digests were switched in with the batch.
+    auto digests = nlohmann::json::parse(ReadText(Patch() / ".digests.json"));
+    EXPECT_EQ(digests["archives"]["assets/Lua.zip"]["start.txt"], engine::Sha256Hex("print('new start')"));
+    EXPECT_EQ(digests["archives"]["assets/Lua.zip"].size(), 2u);
+    // A second launch finds nothing new, and nothing to recover.
     Framework::Service::Reset();
     events.clear();
+    log.lines.clear();
     RunUpdate();
     EXPECT_EQ(Assets().updateStatus().outcome, UpdateOutcome::Completed);
+    EXPECT_TRUE(Assets().HasPatchLuaUpdate());
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(progress, std::vector<float>{1.0f});
+    EXPECT_FALSE(log.Contains("PatchStore:")) << "nothing was unfinished";
+    EXPECT_EQ(OutcomeLines(log), std::vector<std::string>{"AssetService, update completed: nothing to download"});
+}
+
+// What runs must be what was verified: an unpacked archive changed on disk after the update is
+// dropped from the patch table, so the build's copy is read and the next update fetches it.
+TEST_F(HotUpdate, AnUnpackedArchiveAlteredOnDiskIsDroppedAtLaunch) {
+    RunUpdate();
+    ASSERT_EQ(Assets().updateStatus().outcome, UpdateOutcome::Completed);
+    auto installed = Snapshot(Patch());
+    struct Case {
+        const char* name;
+        std::function<void()> alter;
+        const char* why;
+    };
+    std::vector<Case> cases = {
+        {"a file changed", [&] { WriteText(Patch() / "assets/Lua/start.txt", "os.execute('evil')"); }, "\"start.txt\" was changed"},
+        {"a file removed", [&] { std::filesystem::remove(Patch() / "assets/Lua/ui/view.txt"); }, "\"ui/view.txt\" is missing"},
+        {"a file added", [&] { WriteText(Patch() / "assets/Lua/extra.txt", "x"); }, "\"extra.txt\" was added"},
+        {"the digests gone", [&] { std::filesystem::remove(Patch() / ".digests.json"); }, "no digests were recorded for it"},
+        {"the digests damaged", [&] { WriteText(Patch() / ".digests.json", "{"); }, "no digests were recorded for it"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Patch());
+        for (auto& [path, text] : installed) WriteText(Patch() / path, text);
+        c.alter();
+        Framework::Service::Reset();
+        vtest::LogRecorder log;
+        auto init = Assets().Initialize();
+        ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return init.IsCompleted(); }));
+        init.Result();
+        EXPECT_FALSE(Assets().HasPatchLuaUpdate());
+        EXPECT_EQ(Assets().GetPatchVersion("assets/Lua.zip"), nullptr);
+        EXPECT_NE(Assets().GetPatchVersion("Configs/a.json"), nullptr) << "plain patched files stay";
+        EXPECT_TRUE(log.Has(std::string("AssetService, patched archive assets/Lua.zip dropped: ") + c.why,
+                            engine::LogType::Warning));
+        ASSERT_EQ(Assets().patchingAssets.size(), 1u);
+        EXPECT_EQ(Assets().patchingAssets[0].path, "assets/Lua.zip");
+    }
+}
+
+// An app upgrade ships a newer packaged set (numbered by the pack tool past every set served so
+// far); the patches an older set left behind must lose to it.
+TEST_F(HotUpdate, ANewerPackagedSetWinsOverOlderPatches) {
+    RunUpdate();
+    ASSERT_EQ(Assets().updateStatus().outcome, UpdateOutcome::Completed);
+    ASSERT_EQ(ReadText(Patch() / "Configs/a.json"), R"({"a":2})");
+    // The new build: a.json changed, the scripts built in, and its packaged lists written by
+    // the pack tool from the same sequence as the served sets.
+    WriteText(assetsIn / "Configs/a.json", R"({"a":"build 2"})");
+    WriteText(content / "Assets/FPS/Res/HotFix/Configs/a.json", R"({"a":"build 2"})");
+    WriteText(content / "resources/Lua/start.txt", "print('built in')");
+    WriteText(content / "catalog.json", R"({"entries": [
+        {"key": "Assets/FPS/Res/HotFix/manifest.json", "file": "Assets/FPS/Res/HotFix/manifest.json", "type": "TextAsset"},
+        {"key": "Assets/FPS/Res/HotFix/asset-version.json", "file": "Assets/FPS/Res/HotFix/asset-version.json", "type": "TextAsset"},
+        {"key": "Configs/a.json", "file": "Assets/FPS/Res/HotFix/Configs/a.json", "type": "TextAsset"}]})");
+    vantage::tooling::PackOptions o;
+    o.input = assetsIn;
+    o.output = server;
+    o.previous = server;
+    o.privateKey = work / "keys" / "asset.key";
+    o.password = kPassword;
+    o.packaged = content / "Assets/FPS/Res/HotFix";
+    o.updatePackaged = true;
+    auto packed = vantage::tooling::PackAssets(o);
+    EXPECT_EQ(packed.stamp, 7);
+    auto shipped = nlohmann::json::parse(ReadText(content / "Assets/FPS/Res/HotFix/asset-version.json"));
+    std::map<std::string, int64_t> versions;
+    for (auto& i : shipped["items"]) versions[i["path"]] = i["version"];
+    EXPECT_EQ(versions, (std::map<std::string, int64_t>{{"Configs/a.json", 7}, {"Configs/b.json", 6}, {"assets/Lua.zip", 6}}));
+    EXPECT_EQ(ReadText(content / "Assets/FPS/Res/HotFix/manifest.json"), "{\"asset_last_update\":7}\n");
+
+    // The upgraded build's first launch: the patch folder still holds set 6.
+    Framework::Service::Reset();
+    engine_.reset();
+    engine::Addressables::Shutdown();
+    engine_ = std::make_unique<engine::Engine>(Settings());
+    RunUpdate();
+    EXPECT_EQ(Assets().updateStatus().outcome, UpdateOutcome::Completed);
+    EXPECT_FALSE(Assets().HasPatchUpdate("Configs/a.json"));
+    EXPECT_FALSE(Assets().HasPatchLuaUpdate());
+    auto a = Framework::Service::LOADER().LoadStringAsync("Configs/a.json", Framework::AssetLoadType::LatestLocal);
+    ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return a.IsCompleted(); }));
+    EXPECT_EQ(a.Result(), R"({"a":"build 2"})");
+    auto start = Framework::Service::LOADER().LoadStringAsync("Lua/start");
+    ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return start.IsCompleted(); }));
+    EXPECT_EQ(start.Result(), "print('built in')");
+}
+
+// With no server, or a version file that cannot be had, the flow goes on with the installed
+// set, but the log and the outcome say the check failed.
+TEST_F(HotUpdate, AFailedVersionCheckSaysSoAndRunsTheInstalledSet) {
+    struct Case {
+        const char* name;
+        std::function<void(vantage::tooling::StaticServer&)> arrange;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"no server", [](auto& s) { s.Stop(); }, "Could"},
+        {"a 500", [](auto& s) { s.AddFault({FaultKind::Status, "/0.0.3/manifest.json", 500, 0, -1}); }, "HTTP/1.1 500"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.arrange(*http);
+        vtest::LogRecorder log;
+        RunUpdate();
+        const auto& status = Assets().updateStatus();
+        EXPECT_EQ(status.outcome, UpdateOutcome::Completed);
+        EXPECT_NE(status.versionCheckError.find(c.reason), std::string::npos) << status.versionCheckError;
+        EXPECT_EQ(progress, std::vector<float>{1.0f});
+        EXPECT_TRUE(log.Has(">>> CheckUpdate >> No Version Info.", engine::LogType::Log));
+        EXPECT_TRUE(log.Has("update check failed: " + status.versionCheckError + ", running the installed set",
+                            engine::LogType::Warning));
+        auto outcome = OutcomeLines(log);
+        ASSERT_EQ(outcome.size(), 1u);
+        EXPECT_EQ(outcome[0], "AssetService, update completed: nothing to download; update check failed: " +
+                                  status.versionCheckError + ", running the installed set");
+        EXPECT_EQ(status.Summary(), outcome[0].substr(std::string("AssetService, update ").size()));
+    }
+}
+
+// The request host destroyed mid-download (a quit, a scene teardown): the awaiting update ends
+// with the cancelled reason instead of waiting forever, and nothing is saved.
+TEST_F(HotUpdate, DestroyingTheRequestHostMidDownloadEndsTheRunAsCancelled) {
+    struct Case {
+        const char* name;
+        const char* stalled;
+    };
+    for (const Case& c : {Case{"asset list", "/0.0.3/asset-version.json"}, Case{"archive", "/0.0.3/assets/Lua.zip"}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        engine_->wallClock = true;  // keeps the stalled transfer in flight across frames
+        http->AddFault({FaultKind::Stall, c.stalled, 0, 5, -1});
+        auto init = Assets().Initialize();
+        ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return init.IsCompleted(); }));
+        vtest::LogRecorder log;
+        auto check = Assets().CheckUpdate([this](float p) { progress.push_back(p); });
+        ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return http->RequestCount(c.stalled) > 0; }));
+        Frames(2);
+        engine::Object::DestroyImmediate(Util::Web::HttpMgr::INSTANCE->gameObject());
+        ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return Assets().updateStatus().finished(); }, 2));
+        Frames(2);
+        EXPECT_TRUE(check.IsCompleted());
+        EXPECT_EQ(Assets().updateStatus().reason, UpdateGiveUpReason::Cancelled);
+        EXPECT_TRUE(Snapshot(Patch()).empty());
+        EXPECT_TRUE(events.empty());
+        EXPECT_EQ(OutcomeLines(log).size(), 1u);
+        EXPECT_EQ(engine::WebRequest::LiveTransferCount(), 0);
+    }
 }
 
 TEST_F(HotUpdate, SameStampRequestsNoListAndReportsOne) {
@@ -164,8 +335,14 @@ TEST_P(HotUpdateGiveUp, NothingIsWrittenAndTheOutcomeSaysWhy) {
               R"([{"path":"Configs/old.json","version":1},{"path":"assets/Lua.zip","version":0}])");
     auto before = Snapshot(Patch());
     c.arrange(work, *http);
+    vtest::LogRecorder log;
     RunUpdate();
     EXPECT_EQ(Assets().updateStatus().outcome, UpdateOutcome::GaveUp);
+    auto outcome = OutcomeLines(log);
+    ASSERT_EQ(outcome.size(), 1u);
+    EXPECT_TRUE(outcome[0].starts_with(std::string("AssetService, update gave up (") +
+                                       Framework::ToString(Assets().updateStatus().reason) + "): "))
+        << outcome[0];
     EXPECT_EQ(Assets().updateStatus().reason, c.reason) << Framework::ToString(Assets().updateStatus().reason);
     EXPECT_EQ(Snapshot(Patch()), before);
     EXPECT_TRUE(events.empty());

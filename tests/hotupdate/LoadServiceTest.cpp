@@ -181,11 +181,25 @@ TEST_F(LoadServiceTest, LatestLocalTakesThePatchOnlyWhenItsVersionIsGreater) {
     EXPECT_EQ(Loader().textureAssets().size(), 1u);
 }
 
-TEST_F(LoadServiceTest, ScriptTextPrefersANonBlankPatchFileOverTheBuiltInResource) {
+TEST_F(LoadServiceTest, ScriptTextPrefersANonBlankNewerPatchFileOverTheBuiltInResource) {
+    auto& assets = Service::ASSET();
     EXPECT_EQ(Await(Loader().LoadStringAsync("Lua/start")), "return 'built in'");
+    assets.localVersions.Set(AssetItemConfig{"assets/Lua.zip", 4, ""});
+    assets.patchVersions.Set(AssetItemConfig{"assets/Lua.zip", 5, ""});
     WritePatch("assets/Lua/start.txt", " \n\t ");
     EXPECT_EQ(Await(Loader().LoadStringAsync("Lua/start")), "return 'built in'");
     WritePatch("assets/Lua/start.txt", "return 'patched'");
+    EXPECT_EQ(Await(Loader().LoadStringAsync("Lua/start")), "return 'patched'");
+    // A build that ships the same or a newer archive reads its own scripts; so does one whose
+    // patch table does not account for the file at all.
+    for (int64_t packaged : {5, 6}) {
+        assets.localVersions.Set(AssetItemConfig{"assets/Lua.zip", packaged, ""});
+        EXPECT_EQ(Await(Loader().LoadStringAsync("Lua/start")), "return 'built in'") << packaged;
+    }
+    assets.patchVersions.Clear();
+    EXPECT_EQ(Await(Loader().LoadStringAsync("Lua/start")), "return 'built in'");
+    // A plain patched text file is judged by its own entry.
+    assets.patchVersions.Set(AssetItemConfig{"assets/Lua/start.txt", 1, ""});
     EXPECT_EQ(Await(Loader().LoadStringAsync("Lua/start")), "return 'patched'");
     EXPECT_THROW(Await(Loader().LoadStringAsync("Lua/absent")), std::runtime_error);
 }

@@ -126,9 +126,12 @@ TEST_F(FullDiskSave, SavePatchAssetsGivesUpAndKeepsThePatchLayer) {
     small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
     Framework::AssetItemConfig big{"Configs/a.json", 2, ""};
-    bool saved = Assets().SavePatchAssets({{big, Framework::ByteArray(100000, 'x')}});
+    std::vector<Framework::DownloadedAsset> batch;
+    batch.push_back({big, Framework::ByteArray(100000, 'x'), ""});
+    auto saving = Assets().SavePatchAssets(std::move(batch));
+    ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return saving.IsCompleted(); }));
     setrlimit(RLIMIT_FSIZE, &old);
-    EXPECT_FALSE(saved);
+    EXPECT_FALSE(saving.Result());
     EXPECT_EQ(Assets().updateStatus().reason, Framework::UpdateGiveUpReason::SaveFailed);
     EXPECT_EQ(Snapshot(Patch()), before);
     EXPECT_TRUE(events.empty());

@@ -64,6 +64,36 @@ Previous ReadPrevious(const fs::path& setDir) {
     return prev;
 }
 
+// The build's packaged stamp and item versions; all zero when there are no packaged lists.
+struct Packaged {
+    int64_t stamp = 0;
+    std::map<std::string, int64_t> versions;
+};
+
+Packaged ReadPackaged(const fs::path& dir) {
+    Packaged out;
+    if (dir.empty()) return out;
+    try {
+        if (fs::exists(dir / "manifest.json"))
+            out.stamp = nlohmann::json::parse(ReadAll(dir / "manifest.json"))
+                            .get<Framework::AssetLastUpdateModel>()
+                            .asset_last_update;
+        if (fs::exists(dir / "asset-version.json"))
+            for (auto& i : nlohmann::json::parse(ReadAll(dir / "asset-version.json")).get<Framework::AssetConfigModel>().items)
+                out.versions[i.path] = i.version;
+    } catch (const std::exception& e) {
+        throw std::runtime_error("the packaged lists in " + dir.string() + " are unreadable: " + e.what());
+    }
+    return out;
+}
+
+void WritePackaged(const fs::path& dir, int64_t stamp, const std::vector<Framework::AssetItemConfig>& items) {
+    ordered_json jitems = ordered_json::array();
+    for (auto& i : items) jitems.push_back({{"path", i.path}, {"version", i.version}});
+    WriteAll(dir / "manifest.json", ordered_json{{"asset_last_update", stamp}}.dump() + "\n");
+    WriteAll(dir / "asset-version.json", ordered_json{{"vers", 1}, {"lastupdate", stamp}, {"items", jitems}}.dump(2) + "\n");
+}
+
 std::string Generic(const fs::path& p) { return p.generic_string(); }
 
 }  // namespace
@@ -76,6 +106,11 @@ PackResult PackAssets(const PackOptions& o) {
     fs::path setDir = o.output / o.set;
     Previous prev = ReadPrevious(o.previous.empty() ? fs::path() : o.previous / o.set);
     fs::path prevSet = o.previous.empty() ? fs::path() : o.previous / o.set;
+    Packaged packaged = ReadPackaged(o.packaged);
+    // One sequence for the build and the server: a new set is numbered past both, so what it
+    // changes beats the build's copy and a later build beats it in turn.
+    int64_t last = std::max(prev.stamp, packaged.stamp);
+    int64_t next = o.stamp ? *o.stamp : last + 1;
 
     // Plain assets and the Lua scripts, each with the digest of its source.
     std::map<std::string, fs::path> plain;
@@ -110,7 +145,8 @@ PackResult PackAssets(const PackOptions& o) {
             fs::create_directories((staging / path).parent_path());
             fs::copy_file(prevSet / path, staging / path, fs::copy_options::overwrite_existing);
         } else {
-            item.version = old != prev.items.end() ? old->second.version + 1 : 1;
+            // Changed or new: the set's own number, past every version served or packaged so far.
+            item.version = next;
             fs::create_directories((staging / path).parent_path());
             fs::copy_file(builtFile, staging / path, fs::copy_options::overwrite_existing);
             ++result.changed;
@@ -137,7 +173,7 @@ PackResult PackAssets(const PackOptions& o) {
     result.assets = static_cast<int>(items.size());
     bool removed = std::any_of(prev.items.begin(), prev.items.end(),
                                [&](auto& kv) { return !sources.count(kv.first); });
-    result.stamp = o.stamp ? *o.stamp : (result.changed > 0 || removed ? prev.stamp + 1 : prev.stamp);
+    result.stamp = o.stamp ? *o.stamp : (result.changed > 0 || removed ? next : last);
 
     ordered_json jitems = ordered_json::array();
     for (auto& i : items) jitems.push_back({{"path", i.path}, {"version", i.version}, {"digest", i.digest}});
@@ -150,6 +186,7 @@ PackResult PackAssets(const PackOptions& o) {
     // Swap the finished set in; the previous one (which may be this very folder) was read above.
     fs::remove_all(setDir);
     fs::rename(staging, setDir);
+    if (o.updatePackaged && !o.packaged.empty()) WritePackaged(o.packaged, result.stamp, items);
     return result;
 }
 
@@ -203,13 +240,15 @@ Args ParseArgs(const std::vector<std::string>& args, const std::vector<std::stri
 int PackCommand(const std::vector<std::string>& args) {
     const char* usage =
         "usage: vantage pack --input DIR --output DIR --key PRIVATE.key [--previous DIR] [--set 0.0.3]\n"
-        "                    [--stamp N] [--no-encryption]\n"
+        "                    [--packaged DIR [--update-packaged]] [--stamp N] [--no-encryption]\n"
         "Writes DIR/<set>/manifest.json, asset-version.json (versions, SHA-256 digests, Ed25519\n"
-        "signature) and the scripts of INPUT/Lua as the encrypted archive assets/Lua.zip. Versions\n"
-        "rise only for assets that changed since the previous set (default: the output folder).\n"
+        "signature) and the scripts of INPUT/Lua as the encrypted archive assets/Lua.zip. The set is\n"
+        "numbered past the previous set (default: the output folder) and the build's packaged lists\n"
+        "(--packaged, the folder of the packaged manifest.json and asset-version.json); assets that\n"
+        "changed take the new number. --update-packaged rewrites the packaged lists to this set.\n"
         "The archive password is the build's, or VANTAGE_ZIPPWD from the environment.\n";
     try {
-        Args a = ParseArgs(args, {"--input", "--output", "--key", "--previous", "--set", "--stamp"});
+        Args a = ParseArgs(args, {"--input", "--output", "--key", "--previous", "--set", "--stamp", "--packaged"});
         if (a.Has("--help")) {
             std::cout << usage;
             return 0;
@@ -221,6 +260,9 @@ int PackCommand(const std::vector<std::string>& args) {
         if (o.input.empty() || o.output.empty() || o.privateKey.empty()) throw std::invalid_argument("missing options");
         o.previous = a.Get("--previous", o.output.string());
         o.set = a.Get("--set", o.set);
+        o.packaged = a.Get("--packaged");
+        o.updatePackaged = a.Has("--update-packaged");
+        if (o.updatePackaged && o.packaged.empty()) throw std::invalid_argument("--update-packaged needs --packaged");
         if (!a.Get("--stamp").empty()) o.stamp = std::stoll(a.Get("--stamp"));
         if (a.Has("--no-encryption")) o.encryption = engine::ZipEncryption::None;
         PackResult r = PackAssets(o);

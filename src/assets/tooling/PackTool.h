@@ -18,7 +18,15 @@ struct PackOptions {
     std::filesystem::path privateKey;
     std::string password;            // archive password; empty = the build's
     std::string set = "0.0.3";
-    std::optional<int64_t> stamp;    // asset_last_update; default: previous + 1 when anything changed
+    // The build's packaged lists (manifest.json and asset-version.json, as shipped under
+    // Assets/FPS/Res/HotFix/). Stamps and versions form one sequence with the build's: the
+    // set continues from the larger of the previous set's stamp and the packaged one. Empty =
+    // no packaged lists.
+    std::filesystem::path packaged;
+    // Also rewrite the packaged lists to describe this set (stamp and item versions), for a
+    // build that ships what was just packed.
+    bool updatePackaged = false;
+    std::optional<int64_t> stamp;    // asset_last_update; default: the sequence's last + 1 when anything changed
     engine::ZipEncryption encryption = engine::ZipEncryption::Aes256;
 };
 
