@@ -50,7 +50,7 @@
 #include "engine/io/EventBus.h"
 #include "engine/io/Zip.h"
 #include "engine/web/WebRequest.h"
-#include "support/Loopback.h"
+#include "support/Nginx.h"
 
 extern char** environ;
 
@@ -59,7 +59,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kNginx = "/usr/sbin/nginx";
 constexpr const char* kPassword = "bench_pwd";
 constexpr int kConfigFiles = 200;
 constexpr double kRunLimitSeconds = 120;
@@ -145,7 +144,7 @@ struct Fixture {
     std::string skip;  // why the benchmarks cannot run; empty when they can
     fs::path work, content, assetsIn, server, keys, nginxDir;
     int port = 0;
-    pid_t nginx = 0;
+    std::unique_ptr<vtest::Nginx> nginx;
     std::vector<std::string> served;  // every file a full update fetches, below the set folder
     uint64_t servedBytes = 0;
     uint64_t archiveBytes = 0;
@@ -168,11 +167,7 @@ struct Fixture {
     ~Fixture() { Stop(); }
 
     void Stop() {
-        if (nginx > 0) {
-            kill(nginx, SIGTERM);
-            waitpid(nginx, nullptr, 0);
-            nginx = 0;
-        }
+        nginx.reset();
         std::error_code ec;
         if (!work.empty()) fs::remove_all(work, ec);
     }
@@ -182,8 +177,8 @@ struct Fixture {
     }
 
     void Make() {
-        if (access(kNginx, X_OK) != 0) {
-            skip = std::string("nginx is not installed (") + kNginx + "); install it to run this benchmark";
+        if (!vtest::Nginx::Installed()) {
+            skip = std::string("nginx is not installed (") + vtest::Nginx::kBinary + "); install it to run this benchmark";
             return;
         }
         work = fs::temp_directory_path() / ("vantage-hotupdate-bench-" + std::to_string(getpid()));
@@ -245,29 +240,10 @@ struct Fixture {
     }
 
     void StartNginx() {
-        port = vtest::FreeLoopbackPort();
-        fs::create_directories(nginxDir / "logs");
-        fs::create_directories(nginxDir / "tmp");
-        std::string tmp = (nginxDir / "tmp").string();
-        // One worker process; enough connections for curl's 300 parallel transfers.
-        std::string conf = "daemon off; master_process off; worker_processes 1; pid " + (nginxDir / "nginx.pid").string() +
-                           ";\nerror_log " + (nginxDir / "logs/error.log").string() +
-                           ";\nevents { worker_connections 1024; }\nhttp {\n  access_log off;\n"
-                           "  sendfile on; tcp_nopush on; keepalive_requests 10000;\n"
-                           "  client_body_temp_path " + tmp + "/body;\n  proxy_temp_path " + tmp + "/proxy;\n"
-                           "  fastcgi_temp_path " + tmp + "/fastcgi;\n  uwsgi_temp_path " + tmp + "/uwsgi;\n"
-                           "  scgi_temp_path " + tmp + "/scgi;\n"
-                           "  server { listen 127.0.0.1:" + std::to_string(port) + "; root " + server.string() +
-                           "; }\n}\n";
-        WriteFile(nginxDir / "nginx.conf", conf);
-        nginx = fork();
-        if (nginx == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);  // a benchmark killed mid-run leaves no server behind
-            execl(kNginx, kNginx, "-c", (nginxDir / "nginx.conf").c_str(), "-p", nginxDir.c_str(), nullptr);
-            _exit(127);
-        }
-        for (int i = 0; i < 500 && !vtest::Accepts(port); ++i) usleep(10000);
-        if (!vtest::Accepts(port)) throw std::runtime_error("nginx did not start; see " + (nginxDir / "logs/error.log").string());
+        // Enough connections for curl's 300 parallel transfers.
+        nginx = std::make_unique<vtest::Nginx>(server, nginxDir, 1024);
+        if (!nginx->Start()) throw std::runtime_error("nginx did not start; see " + nginx->errorLog().string());
+        port = nginx->port();
     }
 };
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <signal.h>
 #include <sys/wait.h>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "support/EngineFixture.h"
 #include "support/Loopback.h"
+#include "support/Nginx.h"
 
 namespace {
 
@@ -82,34 +84,60 @@ std::string ReadAll(const std::filesystem::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-// The main job as the README runs it: the built-in scripts packed into a signed set, served on
-// loopback, and the launcher bringing its patch layer up to date from it.
-TEST_F(Player, TheLauncherUpdatesItsPatchLayerFromTheServedAssetSet) {
-    setenv("VANTAGE_ZIPPWD", "player-test", 1);
-    std::string keys = (dir / "dev").string();
-    ASSERT_EQ(RunVantage("keygen --out " + keys).status, 0);
-    Result packed = RunVantage("pack --input " + std::string(VANTAGE_CONTENT_DIR) + "/resources --output " +
-                               (dir / "server").string() + " --key " + keys + ".key --packaged " +
-                               std::string(VANTAGE_CONTENT_DIR) + "/addressables/FPS/Res/HotFix");
-    ASSERT_EQ(packed.status, 0) << packed.output;
-
-    int port = vtest::FreeLoopbackPort();
-    pid_t server = fork();
-    if (server == 0) {
-        std::string root = (dir / "server").string(), portText = std::to_string(port);
-        freopen("/dev/null", "w", stdout);
-        execl(VANTAGE_BINARY, VANTAGE_BINARY, "serve", "--root", root.c_str(), "--port", portText.c_str(), nullptr);
-        _exit(127);
+// The built-in scripts and resources packed into a signed set as scripts/play.sh does: numbered
+// past the build's packaged lists, with a development key and archive password.
+class ServedPlayer : public Player {
+protected:
+    void SetUp() override {
+        Player::SetUp();
+        setenv("VANTAGE_ZIPPWD", "player-test", 1);
+        keys = (dir / "dev").string();
+        ASSERT_EQ(RunVantage("keygen --out " + keys).status, 0);
+        Result packed = RunVantage("pack --input " + std::string(VANTAGE_CONTENT_DIR) + "/resources --output " +
+                                   (dir / "server").string() + " --key " + keys + ".key --packaged " +
+                                   std::string(VANTAGE_CONTENT_DIR) + "/addressables/FPS/Res/HotFix");
+        ASSERT_EQ(packed.status, 0) << packed.output;
     }
-    for (int i = 0; i < 200 && !vtest::Accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    void TearDown() override {
+        StopServe();
+        unsetenv("VANTAGE_ZIPPWD");
+        Player::TearDown();
+    }
+    // `vantage serve` of the packed set on a free port.
+    int StartServe() {
+        int port = vtest::FreeLoopbackPort();
+        serve_ = fork();
+        if (serve_ == 0) {
+            std::string root = (dir / "server").string(), portText = std::to_string(port);
+            freopen("/dev/null", "w", stdout);
+            execl(VANTAGE_BINARY, VANTAGE_BINARY, "serve", "--root", root.c_str(), "--port", portText.c_str(), nullptr);
+            _exit(127);
+        }
+        for (int i = 0; i < 200 && !vtest::Accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return port;
+    }
+    void StopServe() {
+        if (serve_ <= 0) return;
+        kill(serve_, SIGTERM);
+        waitpid(serve_, nullptr, 0);
+        serve_ = 0;
+    }
+    std::string ServerArgs(int port) const {
+        return " --asset-url http://127.0.0.1:" + std::to_string(port) + " --set asset-public-key=" + keys + ".pub";
+    }
+    std::string keys;
+    pid_t serve_ = 0;
+};
+
+// The main job as the README runs it: the launcher bringing its patch layer up to date from
+// the served set.
+TEST_F(ServedPlayer, TheLauncherUpdatesItsPatchLayerFromTheServedAssetSet) {
+    int port = StartServe();
 
     auto log = dir / "run.log", events = dir / "events.jsonl";
-    Result r = RunVantage("run " + Data() + " --realtime --frames 300 --log " + log.string() +
-                          " --asset-url http://127.0.0.1:" + std::to_string(port) + " --set asset-public-key=" + keys +
-                          ".pub --events " + events.string());
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-    unsetenv("VANTAGE_ZIPPWD");
+    Result r = RunVantage("run " + Data() + " --realtime --frames 300 --log " + log.string() + ServerArgs(port) +
+                          " --events " + events.string());
+    StopServe();
 
     EXPECT_EQ(r.status, 0) << r.output;
     std::string text = ReadAll(log);
@@ -134,6 +162,50 @@ TEST_F(Player, AnUnreachableServerIsReportedAsAFailedCheck) {
     EXPECT_NE(text.find(", running the installed set"), std::string::npos) << text;
     EXPECT_NE(text.find("vantage: hot update completed: nothing to download; update check failed: "), std::string::npos)
         << text;
+}
+
+// The first line where two texts differ, with its number; empty when they are the same.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    if (a == b) return "";
+    std::istringstream x(a), y(b);
+    std::string la, lb;
+    for (int n = 1;; ++n) {
+        bool ga = static_cast<bool>(std::getline(x, la)), gb = static_cast<bool>(std::getline(y, lb));
+        if (!ga && !gb) return "they differ in line endings";
+        if (la != lb || ga != gb) return "line " + std::to_string(n) + ": '" + la + "' against '" + lb + "'";
+    }
+}
+
+// With the fixed step, runs against a served set repeat byte for byte: the log, the analytics
+// events and the native SDK calls, the whole update included, whichever server answers and
+// however fast. Three runs per server, each from an empty data folder at the same path.
+TEST_F(ServedPlayer, FixedStepRunsRepeatByteForByte) {
+    auto runThrice = [&](const std::string& server, int port) {
+        SCOPED_TRACE(server);
+        std::vector<std::string> first;
+        for (int i = 0; i < 3; ++i) {
+            auto log = dir / "run.log", events = dir / "events.jsonl", native = dir / "native.jsonl";
+            for (const auto& p : {dir / "data", log, events, native}) std::filesystem::remove_all(p);
+            Result r = RunVantage("run " + Data() + " --frames 200 --seed 7 --log " + log.string() + " --events " +
+                                  events.string() + " --native-log " + native.string() + ServerArgs(port));
+            ASSERT_EQ(r.status, 0) << r.output;
+            std::vector<std::string> files = {ReadAll(log), ReadAll(events), ReadAll(native)};
+            ASSERT_NE(files[0].find("LoopProbe: update check Completed"), std::string::npos) << files[0];
+            ASSERT_NE(files[0].find("AssetService, update completed: 7 assets saved"), std::string::npos) << files[0];
+            if (i == 0) {
+                first = files;
+                continue;
+            }
+            for (size_t f = 0; f < files.size(); ++f)
+                EXPECT_EQ(FirstDifference(files[f], first[f]), "") << "run " << i << ", file " << f;
+        }
+    };
+    runThrice("vantage serve", StartServe());
+    StopServe();
+    if (!vtest::Nginx::Installed()) GTEST_SKIP() << "nginx is not installed";
+    vtest::Nginx nginx(dir / "server", dir / "nginx");
+    ASSERT_TRUE(nginx.Start()) << ReadAll(nginx.errorLog());
+    runThrice("nginx", nginx.port());
 }
 
 TEST_F(Player, HelpListsOptions) {
