@@ -4,6 +4,7 @@
 #include "assets/AssetsModule.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/tween/TweenModule.h"
+#include "engine/ui/UiModule.h"
 #include "launch/LaunchModule.h"
 #include "launch/analytics/AnalyticsModule.h"
 #include "net/NetModule.h"
@@ -21,6 +22,7 @@ void RegisterModules() {
     // One line per subsystem below.
     RegisterLaunchModule();
     RegisterUtilModule();
+    engine::RegisterUiModule();
     engine::RegisterTweenModule();
     RegisterSdkDemoModule();
     RegisterSdkModule();

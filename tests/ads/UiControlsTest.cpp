@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiControls.h"
+#include "engine/ui/UiModule.h"
 
 namespace ads_test {
 namespace {
@@ -83,7 +83,7 @@ TEST_F(UiControlsTest, BrokenCallsAreLoggedAndTheRestStillRun) {
 }
 
 TEST_F(UiControlsTest, ControlsAreRegisteredWithTheirFields) {
-    engine::RegisterUiControls();
+    engine::RegisterUiModule();
     auto& registry = engine::ComponentRegistry::Instance();
     ASSERT_TRUE(registry.Contains("Button"));
     ASSERT_TRUE(registry.Contains("Text"));

@@ -13,6 +13,7 @@
 #include "engine/tween/TweenModule.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiModule.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

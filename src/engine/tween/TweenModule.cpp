@@ -4,7 +4,7 @@
 #include "engine/lua/Registrations.h"
 #include "engine/tween/BezierSpline.h"
 #include "engine/tween/FrameRateMonitor.h"
-#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiModule.h"
 
 namespace engine {
 

@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "engine/lua/Registrations.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -44,11 +42,6 @@ bool CanvasGroup::IsInteractable() const {
         return yes;
     });
     return yes;
-}
-
-void RegisterUiModule() {
-    ComponentRegistry::Instance().Register<CanvasGroup>("CanvasGroup");
-    lua::AddRegistration("ui", &RegisterUiLua);
 }
 
 }  // namespace engine

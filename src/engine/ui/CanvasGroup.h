@@ -34,13 +34,4 @@ private:
     float alpha_ = 1.0f;
 };
 
-namespace lua {
-class Registry;
-}
-
-// Registers the UI widget components with the component registry and their script classes
-// (ui_lua.cpp) with the Lua binding layer. Safe to call more than once.
-void RegisterUiModule();
-void RegisterUiLua(lua::Registry& r);
-
 }  // namespace engine

@@ -1,32 +1,25 @@
 #include "engine/ui/UiEvent.h"
 
-#include <algorithm>
-#include <exception>
+#include <cstdio>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
-namespace engine {
+namespace engine::detail {
 
-int UiEvent::AddListener(std::function<void()> listener) {
-    int id = nextId_++;
-    if (listener) listeners_.push_back({id, std::move(listener)});
-    return id;
+namespace {
+std::string Number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
 }
+}  // namespace
 
-bool UiEvent::RemoveListener(int id) {
-    auto it = std::find_if(listeners_.begin(), listeners_.end(), [id](const Entry& e) { return e.id == id; });
-    if (it == listeners_.end()) return false;
-    listeners_.erase(it);
-    return true;
-}
+std::string UiEventArgumentText() { return {}; }
+std::string UiEventArgumentText(float v) { return Number(v); }
+std::string UiEventArgumentText(bool v) { return v ? "true" : "false"; }
+std::string UiEventArgumentText(Vector2 v) { return "(" + Number(v.x) + ", " + Number(v.y) + ")"; }
 
-void UiEvent::RemoveAllListeners() { listeners_.clear(); }
-
-void UiEvent::Invoke() const {
-    // Copies: a handler may change the listeners or destroy the control.
-    std::vector<PersistentCall> calls = persistentCalls;
-    std::vector<Entry> listeners = listeners_;
+void InvokePersistentCalls(const std::vector<PersistentCall>& calls, const std::string& valueText) {
     for (const auto& call : calls) {
         Behaviour* target = call.target.get();
         if (!target) {
@@ -34,19 +27,15 @@ void UiEvent::Invoke() const {
             continue;
         }
         try {
-            if (!target->HandleMessage(call.method, call.argument))
+            const std::string& arg = call.argument.empty() ? valueText : call.argument;
+            if (!target->HandleMessage(call.method, arg))
                 Log::Warning("UiEvent: '" + target->name() + "' has no handler " + call.method);
-        } catch (const std::exception& e) {
-            Log::Exception(e);
-        }
-    }
-    for (const auto& entry : listeners) {
-        try {
-            entry.fn();
         } catch (const std::exception& e) {
             Log::Exception(e);
         }
     }
 }
 
-}  // namespace engine
+void ReportListenerFailure(std::exception_ptr e) { Log::Exception(e); }
+
+}  // namespace engine::detail
