@@ -1,4 +1,5 @@
 // The --native-log and --events JSON-lines files.
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -6,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DeviceFixture.h"
+#include "engine/device/Haptics.h"
 #include "engine/device/JavaClass.h"
 
 using engine::JavaCall;
@@ -108,6 +110,23 @@ TEST_F(NativeCallLogFiles, CallsFromSeveralThreadsGiveWholeLines) {
     ASSERT_EQ(evs.size(), 400u);
     for (const auto& l : evs) EXPECT_TRUE(Json::accept(l)) << l;
     EXPECT_EQ(sdk->calls().size(), 400u);
+}
+
+TEST_F(NativeCallLogFiles, AHapticPulseIsAnEventsLineAndALogLineButNoNativeCall) {
+    engine::JavaClass events(engine::SimulatedNativeSdk::EVENT_HELPER);
+    Frames(3);
+    events.CallStatic("LogEvent", std::string("zav_test"), std::string("{}"));
+    engine::Haptics::HeavyImpact();
+    Frames(1);
+    engine::Haptics::HeavyImpact();
+    EXPECT_EQ(ReadLines(dataDir / "events.jsonl"),
+              (std::vector<std::string>{R"({"frame":3,"name":"zav_test","params":{}})",
+                                        R"({"frame":3,"device":"Haptics.HeavyImpact"})",
+                                        R"({"frame":4,"device":"Haptics.HeavyImpact"})"}));
+    EXPECT_EQ(ReadLines(dataDir / "native.jsonl").size(), 1u);
+    auto info = Lines(engine::LogType::Log);
+    EXPECT_EQ(std::count_if(info.begin(), info.end(), [](const vtest::LoggedLine& l) { return l.text == "Haptics: heavy impact"; }),
+              2);
 }
 
 class NativeCallLogEventsOff : public vtest::DeviceTest {

@@ -127,6 +127,15 @@ std::string NativeCallLog::EventLine(int frame, const std::string& name, const s
     return line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
+std::string NativeCallLog::DeviceLine(int frame, const std::string& call) {
+    OrderedJson line;
+    line["frame"] = frame;
+    line["device"] = call;
+    return line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+void NativeCallLog::RecordDeviceCall(const std::string& call) { EventsFile().Write(DeviceLine(CurrentFrame(), call)); }
+
 void NativeCallLog::RecordCall(const JavaCall& call) { CallsFile().Write(CallLine(CurrentFrame(), call)); }
 
 void NativeCallLog::RecordEventIfAny(const JavaCall& call) {
