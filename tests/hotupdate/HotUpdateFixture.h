@@ -14,22 +14,12 @@
 #include "net/HttpMgr.h"
 #include "net/tooling/StaticServer.h"
 #include "support/EngineFixture.h"
+#include "support/FileText.h"
 #include "web/WebTestSupport.h"
 
 namespace vtest {
 
 namespace fs = std::filesystem;
-
-inline void WriteText(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-inline std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Every file below a folder, relative path -> content.
 inline std::map<std::string, std::string> Snapshot(const fs::path& dir) {

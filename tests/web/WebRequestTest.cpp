@@ -74,6 +74,43 @@ TEST_F(WebRequestTest, RangeAnswersPartialContent) {
     EXPECT_EQ(r->result(), WebRequestOutcome::Success);
 }
 
+TEST_F(WebRequestTest, ASinkReceivesTheBodyPieceByPieceWithItsAnswer) {
+    std::string big(3u << 20, 'x');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 % 251);
+    std::ofstream(root / "big.bin", std::ios::binary) << big;
+    struct Seen {
+        std::string body;
+        std::vector<long> codes;
+        std::string range;
+        int pieces = 0;
+    };
+    auto seen = std::make_shared<Seen>();  // the worker's until the request is done
+    auto r = WebRequest::Get(Url("big.bin"));
+    r->SetRequestHeader("Range", "bytes=1000-");
+    r->SetBodySink([seen](long code, const std::map<std::string, std::string>& headers, std::span<const uint8_t> bytes) {
+        seen->codes.push_back(code);
+        seen->range = headers.count("content-range") ? headers.at("content-range") : "";
+        seen->body.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        ++seen->pieces;
+        return true;
+    });
+    Run(*r);
+    EXPECT_EQ(r->result(), WebRequestOutcome::Success);
+    EXPECT_TRUE(seen->body == big.substr(1000));
+    EXPECT_GT(seen->pieces, 1);
+    EXPECT_EQ(seen->codes.front(), 206);
+    EXPECT_EQ(seen->range, "bytes 1000-" + std::to_string(big.size() - 1) + "/" + std::to_string(big.size()));
+    EXPECT_EQ(r->downloadedBytes(), big.size() - 1000);
+    EXPECT_TRUE(r->data().empty());
+}
+
+TEST_F(WebRequestTest, ASinkThatRefusesStopsTheTransfer) {
+    auto r = WebRequest::Get(Url("hello.txt"));
+    r->SetBodySink([](long, const std::map<std::string, std::string>&, std::span<const uint8_t>) { return false; });
+    Run(*r);
+    EXPECT_TRUE(r->isNetworkError());
+}
+
 TEST_F(WebRequestTest, FailuresSetTheRightFlags) {
     struct Case {
         std::string url;

@@ -37,6 +37,13 @@ void Touch(WebTransfer& t) { t.lastActivity = std::chrono::steady_clock::now(); 
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<WebTransfer*>(user);
     size_t len = size * n;
+    Touch(*t);
+    if (t->sink) {
+        long code = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+        t->sunk += len;
+        return t->sink(code, t->responseHeaders, {reinterpret_cast<const uint8_t*>(data), len}) ? len : 0;
+    }
     if (t->body.empty()) {
         curl_off_t expected = 0;
         if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) == CURLE_OK && expected > 0)
@@ -45,7 +52,6 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
     t->body.insert(t->body.end(), reinterpret_cast<const uint8_t*>(data), reinterpret_cast<const uint8_t*>(data) + len);
     // Hashed as it arrives, so the digest is ready when the body is.
     if (t->digest) t->digest->Update(std::string_view(data, len));
-    Touch(*t);
     return len;
 }
 
@@ -152,6 +158,11 @@ void WebRequest::SetRequestHeader(const std::string& name, const std::string& va
     transfer_->headers = curl_slist_append(transfer_->headers, (name + ": " + value).c_str());
 }
 
+void WebRequest::SetBodySink(BodySink sink) {
+    if (transfer_->sent) throw std::logic_error("web: a body sink must be set before sending");
+    transfer_->sink = std::move(sink);
+}
+
 void WebRequest::SetBody(std::string body, const std::string& contentType) {
     transfer_->requestBody = std::move(body);
     transfer_->hasBody = true;
@@ -207,6 +218,8 @@ WebRequest::SendAwaiter WebRequest::SendWebRequest() {
         }
     }
     if (t.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    // Streamed bodies are large: fewer, bigger pieces than the default 16 KB.
+    if (t.sink) curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024);
     t.hostKey = Transport::HostKey(url_);
     t.hostLimit = t.hostKey.empty() ? 0 : ConnectionsPerHost();
     t.stallTimeout = stallTimeout;
@@ -243,9 +256,11 @@ float WebRequest::downloadProgress() const {
     return std::clamp(static_cast<float>(static_cast<double>(now) / static_cast<double>(total)), 0.0f, 1.0f);
 }
 
+bool WebRequest::progressHidden() const { return transfer_->deterministic; }
+
 uint64_t WebRequest::downloadedBytes() const {
     const WebTransfer& t = *transfer_;
-    if (Visible(t)) return t.body.size();
+    if (Visible(t)) return t.sink ? t.sunk : t.body.size();
     if (t.deterministic) return 0;
     return static_cast<uint64_t>(std::max<int64_t>(0, t.dlNow.load(std::memory_order_relaxed)));
 }

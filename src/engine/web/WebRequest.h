@@ -8,9 +8,11 @@
 // in, so a routine stopped early leaves nothing behind.
 #include <coroutine>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +61,15 @@ public:
     // Transfers at once to one host unless the "web-connections-per-host" setting says
     // otherwise.
     static constexpr int kDefaultConnectionsPerHost = 6;
+    // Where a streamed body goes instead of data(): called on the transport's worker thread
+    // with each piece as it arrives (in blocks of up to 256 KB), with the status and the headers
+    // (lower-case names) of the answer it belongs to, which are complete by then. Returning
+    // false stops the transfer; it then ends as a connection error. The sink must not touch
+    // game state; whatever it shares with the main thread is the main thread's again once the
+    // request is done or destroyed.
+    using BodySink =
+        std::function<bool(long status, const std::map<std::string, std::string>& headers, std::span<const uint8_t> bytes)>;
+    void SetBodySink(BodySink sink);
     void SetRequestHeader(const std::string& name, const std::string& value);
     void SetBody(std::string body, const std::string& contentType);
 
@@ -79,7 +90,12 @@ public:
 
     bool isDone() const;
     float downloadProgress() const;
+    // Body bytes received (also those handed to a sink); 0 while in flight when progress is
+    // hidden.
     uint64_t downloadedBytes() const;
+    // With the fixed step a request shows no progress while in flight: what a frame sees must
+    // not depend on how fast the bytes came.
+    bool progressHidden() const;
     WebRequestOutcome result() const;
     bool isNetworkError() const { return result() == WebRequestOutcome::ConnectionError; }
     bool isHttpError() const { return result() == WebRequestOutcome::ProtocolError; }

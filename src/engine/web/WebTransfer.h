@@ -35,6 +35,7 @@ struct WebTransfer {
     int hostLimit = 0;       // transfers at once to this host; 0 = no limit
     double stallTimeout = 0;  // seconds without a byte in either direction; 0 = none
     bool hashBody = false;
+    WebRequest::BodySink sink;  // a streamed body goes here instead of into `body`
     // With the fixed step, progress is not shown while in flight: what a frame sees must not
     // depend on how fast the bytes came.
     bool deterministic = false;
@@ -51,6 +52,7 @@ struct WebTransfer {
     long code = 0;
     std::string error;
     std::vector<uint8_t> body;
+    uint64_t sunk = 0;  // bytes handed to the sink
     std::string statusLine;
     std::map<std::string, std::string> responseHeaders;
     std::optional<Sha256Stream> digest;

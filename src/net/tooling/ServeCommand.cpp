@@ -20,18 +20,26 @@ int ServeCommand(const std::vector<std::string>& args) {
         "usage: vantage serve --root DIR [--host 127.0.0.1] [--port 8080]\n"
         "                     [--fail PATH:STATUS[:TIMES]] [--drop PATH[:TIMES]]\n"
         "                     [--stall PATH:SECONDS[:TIMES]] [--corrupt PATH[:TIMES]]\n"
-        "Serves DIR over HTTP (GET, HEAD, byte ranges), on loopback unless --host says otherwise.\n"
-        "Faults hit the request path (\"/0.0.3/assets/Lua.zip\", or * for all) TIMES times (default\n"
-        "always): answer STATUS, drop the connection mid-body, stall SECONDS, or corrupt the body.\n";
+        "                     [--no-range PATH[:TIMES]] [--digest]\n"
+        "Serves DIR over HTTP (GET, HEAD, byte ranges with If-Range, ETag and Last-Modified), on\n"
+        "loopback unless --host says otherwise. Faults hit the request path (\"/0.0.3/assets/Lua.zip\",\n"
+        "or * for all) TIMES times (default always): answer STATUS, drop the connection mid-body,\n"
+        "stall SECONDS, corrupt the body, or answer a range request with the whole file (200).\n"
+        "The body faults hit GET requests only. --digest announces each file's SHA-256 (Repr-Digest).\n";
     std::string root, host = "127.0.0.1";
     int port = 8080;
     std::vector<FaultRule> faults;
+    bool digest = false;
     try {
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
             if (a == "--help") {
                 std::cout << usage;
                 return 0;
+            }
+            if (a == "--digest") {
+                digest = true;
+                continue;
             }
             if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
             const std::string& v = args[++i];
@@ -42,6 +50,7 @@ int ServeCommand(const std::vector<std::string>& args) {
             else if (a == "--drop") faults.push_back(ParseFaultRule(FaultKind::Drop, v));
             else if (a == "--stall") faults.push_back(ParseFaultRule(FaultKind::Stall, v));
             else if (a == "--corrupt") faults.push_back(ParseFaultRule(FaultKind::Corrupt, v));
+            else if (a == "--no-range") faults.push_back(ParseFaultRule(FaultKind::NoRange, v));
             else throw std::invalid_argument("unknown option " + a);
         }
         if (root.empty()) throw std::invalid_argument("missing --root");
@@ -53,6 +62,7 @@ int ServeCommand(const std::vector<std::string>& args) {
     }
     StaticServer server(root, host);
     for (auto& f : faults) server.AddFault(f);
+    server.SetReprDigest(digest);
     running = &server;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -1,12 +1,17 @@
 #include "net/tooling/StaticServer.h"
 
 #include <httplib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "engine/io/Digest.h"
 
 namespace vantage::tooling {
 namespace fs = std::filesystem;
@@ -50,6 +55,7 @@ struct StaticServer::Impl {
     std::vector<FaultRule> faults;
     std::map<std::string, int> counts;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> reprDigest{false};
 
     // The file a request path names, or empty when it would leave the root.
     fs::path Resolve(const std::string& path) const {
@@ -66,10 +72,13 @@ struct StaticServer::Impl {
     }
 
     // Takes the first rule that matches and still has uses left.
-    bool TakeFault(const std::string& path, FaultRule& out) {
+    bool TakeFault(const httplib::Request& req, FaultRule& out) {
         std::lock_guard lock(mutex);
+        const bool head = req.method == "HEAD";
         for (auto& rule : faults) {
-            if ((rule.path == "*" || rule.path == path) && rule.times != 0) {
+            bool bodyFault = rule.kind != FaultKind::Status && rule.kind != FaultKind::Stall;
+            if (head && bodyFault) continue;
+            if ((rule.path == "*" || rule.path == req.path) && rule.times != 0) {
                 if (rule.times > 0) --rule.times;
                 out = rule;
                 return true;
@@ -92,6 +101,33 @@ struct StaticServer::Impl {
         return "application/octet-stream";
     }
 
+    // The validators nginx would send: an entity tag of the modification time and the size, and
+    // the modification date.
+    static void SetValidators(const fs::path& file, size_t size, httplib::Response& res, std::string& etag,
+                              std::string& lastModified) {
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0) return;
+        char tag[64];
+        std::snprintf(tag, sizeof tag, "\"%llx-%zx-%lx\"", static_cast<unsigned long long>(st.st_mtim.tv_sec), size,
+                      static_cast<long>(st.st_mtim.tv_nsec));
+        etag = tag;
+        char date[64];
+        std::tm tm{};
+        gmtime_r(&st.st_mtim.tv_sec, &tm);
+        std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+        lastModified = date;
+        res.set_header("ETag", etag);
+        res.set_header("Last-Modified", lastModified);
+    }
+
+    // Serves the whole file with 200 whatever the Range header asks. The library applies
+    // req.ranges when it writes the answer and hands handlers the request as const, so the
+    // parsed ranges are cleared on the request object it owns.
+    static void IgnoreRanges(const httplib::Request& req, httplib::Response& res) {
+        const_cast<httplib::Request&>(req).ranges.clear();
+        res.status = 200;
+    }
+
     void Handle(const httplib::Request& req, httplib::Response& res) {
         {
             std::lock_guard lock(mutex);
@@ -110,8 +146,22 @@ struct StaticServer::Impl {
             res.status = 500;
             return;
         }
+        std::string etag, lastModified;
+        SetValidators(file, body.size(), res, etag, lastModified);
+        if (reprDigest) {
+            auto digest = engine::Sha256(body);
+            res.set_header("Repr-Digest", "sha-256=:" +
+                                              engine::Base64Encode(std::string_view(
+                                                  reinterpret_cast<const char*>(digest.data()), digest.size())) +
+                                              ":");
+        }
+        // If-Range: a range of another version of the file would corrupt the client's copy.
+        if (req.has_header("If-Range")) {
+            std::string condition = req.get_header_value("If-Range");
+            if (condition != etag && condition != lastModified) IgnoreRanges(req, res);
+        }
         FaultRule fault;
-        if (TakeFault(req.path, fault)) {
+        if (TakeFault(req, fault)) {
             switch (fault.kind) {
                 case FaultKind::Status:
                     res.status = fault.status;
@@ -119,6 +169,9 @@ struct StaticServer::Impl {
                     return;
                 case FaultKind::Stall:
                     SleepUnlessStopping(fault.seconds);
+                    break;
+                case FaultKind::NoRange:
+                    IgnoreRanges(req, res);
                     break;
                 case FaultKind::Corrupt:
                     if (!body.empty())
@@ -163,6 +216,8 @@ void StaticServer::AddFault(FaultRule rule) {
     std::lock_guard lock(impl_->mutex);
     impl_->faults.push_back(std::move(rule));
 }
+
+void StaticServer::SetReprDigest(bool on) { impl_->reprDigest = on; }
 
 void StaticServer::ClearFaults() {
     std::lock_guard lock(impl_->mutex);

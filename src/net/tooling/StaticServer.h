@@ -1,7 +1,8 @@
 #pragma once
-// A static HTTP server for an asset folder (GET, HEAD, byte ranges) with fault injection, so
-// tests and `vantage serve` can play a server that fails, drops, stalls or corrupts on purpose.
-// Runs on its own thread; loopback by default.
+// A static HTTP server for an asset folder (GET, HEAD, byte ranges honouring If-Range, ETag and
+// Last-Modified) with fault injection, so tests and `vantage serve` can play a server that fails,
+// drops, stalls, corrupts or ignores ranges on purpose. Runs on its own thread; loopback by
+// default.
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -13,7 +14,9 @@
 
 namespace vantage::tooling {
 
-enum class FaultKind { Status, Drop, Stall, Corrupt };
+// Status and Stall hit every request of the path; the body faults (Drop, Corrupt, NoRange) hit
+// only GET requests, so a client's size request (HEAD) does not use them up.
+enum class FaultKind { Status, Drop, Stall, Corrupt, NoRange };
 
 struct FaultRule {
     FaultKind kind = FaultKind::Status;
@@ -36,6 +39,9 @@ public:
 
     void AddFault(FaultRule rule);
     void ClearFaults();
+    // Announces each file's SHA-256 in a Repr-Digest header (of the file as stored, so a
+    // corrupted body fails a client's check).
+    void SetReprDigest(bool on);
 
     // Binds (port 0 = any free port) and serves on a background thread; returns the port.
     int Start(int port = 0);
