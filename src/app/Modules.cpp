@@ -11,6 +11,7 @@
 #include "sdk/Demo/SdkDemoModule.h"
 #include "sdk/SdkModule.h"
 #include "util/UtilModule.h"
+#include "util/script/ScriptHelpersModule.h"
 
 namespace app {
 
@@ -23,6 +24,7 @@ void RegisterModules() {
     RegisterLaunchModule();
     RegisterUtilModule();
     engine::RegisterUiModule();
+    RegisterScriptHelpersModule();
     engine::RegisterTweenModule();
     RegisterSdkDemoModule();
     RegisterSdkModule();

@@ -2,9 +2,26 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/lua/Registrations.h"
+#include "launch/GameManager.h"
+#include "launch/GmToolSetActive.h"
+#include "launch/LuaBaseBehaviour.h"
 #include "launch/LuaService.h"
+#include "launch/NpcPanel.h"
+#include "launch/ResUiBaseCs.h"
+#include "launch/SceneFps.h"
+#include "launch/SceneHome.h"
+#include "launch/UIManager.h"
 
 void RegisterLaunchModule() {
-    engine::ComponentRegistry::Instance().Register<LuaService>("LuaService");
+    auto& components = engine::ComponentRegistry::Instance();
+    components.Register<GameManager>("GameManager");
+    components.Register<UIManager>("UIManager");
+    components.Register<LuaService>("LuaService");
+    components.Register<SceneHome>("SceneHome");
+    components.Register<SceneFps>("SceneFps");
+    components.Register<LuaBaseBehaviour>("LuaBaseBehaviour");
+    components.Register<NpcPanel>("NpcPanel");
+    components.Register<ResUiBaseCs>("ResUiBaseCs");
+    components.Register<GmToolSetActive>("GmToolSetActive");
     engine::lua::AddRegistration("launch", &RegisterLaunchLua);
 }

@@ -1,7 +1,9 @@
 #include "launch/LuaService.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/io/SaveData.h"
@@ -11,20 +13,6 @@ namespace lua = engine::lua;
 LuaService* LuaService::instance = nullptr;
 
 namespace {
-
-// A script error of an engine notification goes to the engine log with Lua's traceback; the
-// game goes on.
-template <class F>
-void Forward(const char* what, F&& call) {
-    try {
-        call();
-    } catch (const lua::Error& e) {
-        engine::Log::Write(engine::LogType::Exception, std::string("LuaService ") + what + ": " + e.message(),
-                           e.traceback());
-    } catch (const std::exception& e) {
-        engine::Log::Write(engine::LogType::Exception, std::string("LuaService ") + what + ": " + e.what());
-    }
-}
 
 std::string StartModuleError(const std::string& problem) {
     return std::string("LuaService.InitLua: the start module \"") + LuaService::kStartModule + "\" " + problem;
@@ -39,8 +27,37 @@ LuaService::~LuaService() {
 LuaService* LuaService::Instance() { return instance; }
 
 void LuaService::Awake() {
+    if (instance && instance != this) {
+        _duplicate = true;
+        engine::Log::Info("LuaService: a Lua service is already running; the new launcher scene's copy is removed");
+        Destroy(gameObject());
+        return;
+    }
     instance = this;
     engine::Object::DontDestroyOnLoad(gameObject());
+}
+
+lua::Table LuaService::UiBaseTable(const std::string& forWhat) {
+    LuaService* service = Instance();
+    if (!service) throw lua::Error(forWhat + " needs the Lua service, and there is none");
+    if (!service->uiBaseTable.valid())
+        throw lua::Error(forWhat + " needs the view base module \"" + kUiBaseModule +
+                         "\", and the start module is not bound yet (LuaService.InitLua)");
+    return service->uiBaseTable;
+}
+
+double LuaService::BudgetSeconds() {
+    if (!engine::Engine::HasCurrent()) return kDefaultBudgetSeconds;
+    std::string text = engine::Engine::Current().settings().Option(kBudgetSetting);
+    if (text.empty()) return kDefaultBudgetSeconds;
+    char* end = nullptr;
+    double seconds = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !(seconds >= 0)) {
+        engine::Log::Warning(std::string("LuaService: the setting ") + kBudgetSetting + " = \"" + text +
+                             "\" is not a number of seconds; the default is used");
+        return kDefaultBudgetSeconds;
+    }
+    return seconds;
 }
 
 void LuaService::Init(std::function<void(int)> loadCall, std::function<void()> completedCall) {
@@ -49,6 +66,7 @@ void LuaService::Init(std::function<void(int)> loadCall, std::function<void()> c
     lua::ServerOptions options;
     options.openExtensions = true;
     svr->Start(std::move(loadCall), std::move(completedCall), options);
+    svr->state().SetCallBudget(BudgetSeconds());
 }
 
 lua::Function LuaService::RequiredFunction(const char* name) const {
@@ -110,20 +128,21 @@ std::string LuaService::ReadData() const {
 
 void LuaService::Update() {
     if (!_isInit || !updateDlegate) return;
-    Forward("update", [&] { updateDlegate(self); });
+    _updateCall([&] { updateDlegate(self); });
 }
 
 void LuaService::OnApplicationPause(bool paused) {
     if (!appPauseDelegate) return;
-    Forward("applicationPause", [&] { appPauseDelegate(self, paused); });
+    _pauseCall([&] { appPauseDelegate(self, paused); });
 }
 
 void LuaService::OnApplicationQuit() {
-    if (appQuitDelegate) Forward("applicationQuit", [&] { appQuitDelegate(self); });
+    if (appQuitDelegate) _quitCall([&] { appQuitDelegate(self); });
     isQuit = true;
 }
 
 void LuaService::OnDestroy() {
-    if (destroyDelegate) Forward("destroy", [&] { destroyDelegate(self); });
+    if (_duplicate) return;
+    if (destroyDelegate) _destroyCall([&] { destroyDelegate(self); });
     if (instance == this) instance = nullptr;
 }

@@ -4,6 +4,9 @@
 // "Lua/start", forwards frame, pause, quit and destroy to it, loads and unloads modules on
 // request, hands out the view base module "luauibase", and keeps the scripts' saved state in the
 // save file "corvel.es3" under the key "data".
+//
+// There is one per process: the copy in a launcher scene loaded again finds the live service and
+// removes itself before its first frame, so one Lua state serves the whole run.
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,20 +15,29 @@
 #include "engine/lua/Server.h"
 #include "engine/lua/Value.h"
 #include "launch/LuaDelegates.h"
+#include "launch/ScriptCall.h"
 
 class LuaService : public engine::Behaviour {
 public:
     static constexpr const char* kStartModule = "Lua/start";
     static constexpr const char* kUiBaseModule = "luauibase";
+    // The setting that limits one call into the scripts, in seconds (default 5; 0 for none).
+    static constexpr const char* kBudgetSetting = "lua-budget";
+    static constexpr double kDefaultBudgetSeconds = 5.0;
 
     ~LuaService() override;
 
     // The live service, or null.
     static LuaService* Instance();
 
+    // The view base module's table for `forWhat` ("the view 'HomePanel'"), or a lua::Error that
+    // says what is missing: the service, or its bound start module.
+    static engine::lua::Table UiBaseTable(const std::string& forWhat);
+
     // Starts a new binding-layer server, with the extension libraries; `loadCall` receives the
     // start-up progress in whole percent (0 to 100), `completedCall` runs once when the layer is
-    // ready. Both on the main thread; either may be empty.
+    // ready. Both on the main thread; either may be empty. A call into the scripts is limited by
+    // the "lua-budget" setting. A second call is an error.
     void Init(std::function<void(int)> loadCall, std::function<void()> completedCall);
     // Runs the start module and binds it: init(self), then update, destroy, applicationPause,
     // requireLua, removeLua, applicationQuit in this order (the first missing one is an error and
@@ -42,6 +54,12 @@ public:
     std::string ReadData() const;
 
     bool isInit() const { return _isInit; }
+    // Init has been called and the binding layer is ready.
+    bool isReady() const { return svr && svr->ready(); }
+    // False for a copy that found a live service and removes itself.
+    bool isPrimary() const { return !_duplicate; }
+    // The call budget from the engine's settings, in seconds (0: none).
+    static double BudgetSeconds();
 
     std::unique_ptr<engine::lua::Server> svr;
     engine::lua::Table self;
@@ -73,4 +91,9 @@ private:
     engine::lua::Function RequiredFunction(const char* name) const;
     static LuaService* instance;
     bool _isInit = false;
+    bool _duplicate = false;
+    ScriptCall _updateCall{"LuaService update"};
+    ScriptCall _pauseCall{"LuaService applicationPause"};
+    ScriptCall _quitCall{"LuaService applicationQuit"};
+    ScriptCall _destroyCall{"LuaService destroy"};
 };

@@ -1,4 +1,5 @@
 // The Lua service: start-up, binding the start module, forwarding, modules, saved data.
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -176,7 +177,11 @@ TEST_F(LuaServiceTest, AStartModuleLackingAFunctionFailsAtTheFirstMissingOne) {
                  {"requireLua", 3}, {"removeLua", 4}, {"applicationQuit", 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.missing);
-        auto* other = engine::GameObject::Create(std::string("Host ") + c.missing)->AddComponent<LuaService>();
+        // One service per process: the previous one goes first.
+        engine::Object::DestroyImmediate(host);
+        host = engine::GameObject::Create(std::string("Host ") + c.missing);
+        auto* other = host->AddComponent<LuaService>();
+        ASSERT_EQ(LuaService::Instance(), other);
         service = other;
         WriteStart("", c.missing);
         completions = 0;
@@ -245,7 +250,8 @@ TEST_F(LuaServiceTest, SavedDataRoundTripsThroughTheSaveFile) {
     EXPECT_TRUE(std::filesystem::exists(dataDir / "corvel.es3"));
     service->SaveData(R"({"level": 3, "text": "ü\n\"q\""})");
     EXPECT_EQ(service->ReadData(), R"({"level": 3, "text": "ü\n\"q\""})");
-    // A second service (the next launch) reads what the first saved.
+    // The next launch's service reads what this one saved.
+    engine::Object::DestroyImmediate(host);
     auto* next = engine::GameObject::Create("Next")->AddComponent<LuaService>();
     EXPECT_EQ(next->ReadData(), R"({"level": 3, "text": "ü\n\"q\""})");
 }
@@ -270,3 +276,54 @@ TEST_F(BuiltInStartTest, RunsAndKeepsItsDataAcrossLaunches) {
 }
 
 }  // namespace
+
+// A call into the scripts is limited by the "lua-budget" setting.
+class LuaBudgetTest : public LuaServiceTest {
+protected:
+    engine::EngineSettings Settings() override {
+        auto s = LuaServiceTest::Settings();
+        s.options["lua-budget"] = "0.05";
+        return s;
+    }
+    int Exceptions(const std::string& part) const {
+        int n = 0;
+        for (auto& l : log) n += l.type == engine::LogType::Exception && l.condition.find(part) != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(LuaBudgetTest, AScriptThatDoesNotReturnInTimeIsStoppedAndTheGameGoesOn) {
+    struct Case {
+        const char* name;
+        const char* body;
+    } cases[] = {
+        {"an endless loop", "while true do end"},
+        {"a loop that catches the error", "while true do pcall(function() while true do end end) end"},
+        {"a loop calling into the core", "while true do LuaService.Instance:ReadData() end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        engine::Object::DestroyImmediate(host);
+        host = engine::GameObject::Create("LuaService");
+        service = host->AddComponent<LuaService>();
+        WriteStart(std::string("local frames = 0\nfunction M:update() frames = frames + 1; calls[#calls + 1] = 'update' ") +
+                   "if frames == 2 then " + c.body + " end end");
+        completions = 0;
+        StartLayer();
+        service->InitLua();
+        Frames(4);
+        EXPECT_EQ(Exceptions("LuaService update: "), 1);
+        EXPECT_EQ(Exceptions("the script ran longer than its budget of 0.05 s and was stopped"), 1);
+        auto calls = Calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "update"), 4);  // frames 3 and 4 ran normally
+    }
+}
+
+TEST_F(LuaBudgetTest, AStartModuleStuckInInitFailsTheStartWithTheBudgetError) {
+    WriteStart("function M:init() while true do end end");
+    StartLayer();
+    std::string err = InitLuaError();
+    EXPECT_NE(err.find("budget of 0.05 s"), std::string::npos) << err;
+    EXPECT_FALSE(service->isInit());
+}

@@ -233,6 +233,8 @@ Table State::Globals() const {
     return Table::FromStack(L_, -1);
 }
 
+void State::SetCallBudget(double seconds) { lua::SetCallBudget(L_, seconds); }
+
 void State::Collect() { lua_gc(L_, LUA_GCCOLLECT); }
 
 bool IsSafeModuleName(const std::string& name) {

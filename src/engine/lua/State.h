@@ -63,6 +63,15 @@ public:
         detail::PushAny(L_, v);
         return Value::FromStack(L_, -1);
     }
+    // Limits how long one call from C++ into Lua may run (`seconds` of wall-clock time; 0 or less
+    // removes the limit). A script still running when it is used up is stopped with a Lua error
+    // at its current position, which the calling C++ code receives as a lua::Error; while the
+    // call is over its budget every further Lua instruction raises again, so a script cannot
+    // catch the error and run on. The clock is only read every few thousand instructions, through
+    // an instruction-count hook.
+    void SetCallBudget(double seconds);
+    double callBudget() const { return data_->callBudget; }
+
     // A full garbage collection (tests, and to release objects between levels).
     void Collect();
 

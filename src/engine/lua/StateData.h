@@ -1,6 +1,7 @@
 #pragma once
 // What the binder keeps per Lua state on the C++ side, reached from any thread of the state
 // through Lua's extra space.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,13 @@ struct StateData {
     size_t nextEntry = 0;
     ModuleSource moduleSource;
     std::string warnBuffer;  // pieces of a Lua warning until its last part arrives
+    // The longest one call from C++ into Lua may run, in seconds (0: no limit); see
+    // State::SetCallBudget. callDepth counts the calls from C++ under way, callStart is when the
+    // outermost began, overBudget is set once it ran too long.
+    double callBudget = 0;
+    int callDepth = 0;
+    std::chrono::steady_clock::time_point callStart;
+    bool overBudget = false;
 
     static StateData& Of(lua_State* L) { return **static_cast<StateData**>(lua_getextraspace(L)); }
     static void Attach(lua_State* L, StateData* d) { *static_cast<StateData**>(lua_getextraspace(L)) = d; }

@@ -1,5 +1,8 @@
 #include "engine/lua/Value.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "engine/lua/StateData.h"
 
 namespace engine::lua {
@@ -34,13 +37,68 @@ namespace {
     throw Error(text, std::move(traceback));
 }
 
+// Instructions between two looks at the clock while a call has a budget.
+constexpr int kBudgetInterval = 10000;
+
+// The instruction-count hook of a state with a call budget. It raises a Lua error once the
+// outermost call from C++ has run longer than the budget, and from then on at every instruction
+// until that call has returned (so pcall in the script cannot keep it going). Nothing with a
+// destructor may live here: the error leaves by longjmp.
+void BudgetHook(lua_State* L, lua_Debug*) {
+    StateData& d = StateData::Of(L);
+    bool timing = d.callDepth > 0 && d.callBudget > 0;
+    if (timing && !d.overBudget) {
+        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - d.callStart).count();
+        if (elapsed > d.callBudget) d.overBudget = true;
+    }
+    if (!timing || !d.overBudget) {
+        // Threads made while a call was over its budget start with a count of 1.
+        if (lua_gethookcount(L) != kBudgetInterval) lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kBudgetInterval);
+        return;
+    }
+    lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
+    char text[128];
+    std::snprintf(text, sizeof text, "the script ran longer than its budget of %g s and was stopped", d.callBudget);
+    luaL_where(L, 1);
+    lua_pushstring(L, text);
+    lua_concat(L, 2);
+    lua_error(L);
+}
+
+// One call from C++ into Lua: the outermost starts the budget's clock, and its end clears an
+// exceeded budget.
+class CallScope {
+public:
+    explicit CallScope(lua_State* L) : d_(StateData::Of(L)) {
+        if (d_.callDepth++ == 0 && d_.callBudget > 0) {
+            d_.callStart = std::chrono::steady_clock::now();
+            d_.overBudget = false;
+        }
+    }
+    ~CallScope() {
+        if (--d_.callDepth == 0 && d_.overBudget) {
+            d_.overBudget = false;
+            if (d_.life && d_.life->open) lua_sethook(d_.life->L, BudgetHook, LUA_MASKCOUNT, kBudgetInterval);
+        }
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    StateData& d_;
+};
+
 }  // namespace
 
 void ProtectedCall(lua_State* L, int nargs, int nresults) {
     int fnIndex = lua_gettop(L) - nargs;
     lua_pushcfunction(L, TracebackHandler);
     lua_insert(L, fnIndex);
-    int status = lua_pcall(L, nargs, nresults, fnIndex);
+    int status;
+    {
+        CallScope scope(L);
+        status = lua_pcall(L, nargs, nresults, fnIndex);
+    }
     lua_remove(L, fnIndex);
     if (status != LUA_OK) ThrowCallError(L);
 }
@@ -48,7 +106,19 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
 void PushTracebackHandler(lua_State* L) { lua_pushcfunction(L, TracebackHandler); }
 
 void CallWithHandler(lua_State* L, int nargs, int nresults, int handlerIndex) {
-    if (lua_pcall(L, nargs, nresults, handlerIndex) != LUA_OK) ThrowCallError(L);
+    int status;
+    {
+        CallScope scope(L);
+        status = lua_pcall(L, nargs, nresults, handlerIndex);
+    }
+    if (status != LUA_OK) ThrowCallError(L);
+}
+
+void SetCallBudget(lua_State* L, double seconds) {
+    StateData& d = StateData::Of(L);
+    d.callBudget = seconds > 0 ? seconds : 0;
+    if (d.callBudget > 0) lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kBudgetInterval);
+    else lua_sethook(L, nullptr, 0, 0);
 }
 
 void CheckSameState(lua_State* L, const std::shared_ptr<StateLife>& life) {

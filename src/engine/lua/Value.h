@@ -135,6 +135,8 @@ void ProtectedCall(lua_State* L, int nargs, int nresults);
 // PushTracebackHandler(L); push the function and its arguments; CallWithHandler(...).
 void PushTracebackHandler(lua_State* L);
 void CallWithHandler(lua_State* L, int nargs, int nresults, int handlerIndex);
+// Internal: the call budget of L's state (State::SetCallBudget).
+void SetCallBudget(lua_State* L, double seconds);
 // Internal: the main thread of the state L belongs to, checked against a reference's state.
 void CheckSameState(lua_State* L, const std::shared_ptr<StateLife>& life);
 
