@@ -30,8 +30,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -47,6 +51,7 @@
 #include "assets/tooling/PackTool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/io/Digest.h"
 #include "engine/io/EventBus.h"
 #include "engine/io/Zip.h"
 #include "engine/web/WebRequest.h"
@@ -150,7 +155,8 @@ struct Fixture {
     uint64_t archiveBytes = 0;
     size_t luaFiles = 0;
     fs::path curlConfig;
-    std::vector<double> oursSeconds, curlSeconds;
+    std::vector<double> oursSeconds, pacedSeconds, pacedLongestFrame, floorSeconds;
+    std::map<std::string, std::vector<double>> curlSeconds;  // by row label
 
     static Fixture& Get() {
         static Fixture f;
@@ -282,7 +288,12 @@ void BM_VantageFullUpdate(benchmark::State& state) {
         return;
     }
     engine::Log::SetConsole(false);
+    // 0: frames back to back at a fixed dt (the update's own pace; completions on fixed frames).
+    // 1: paced, one frame every 1/60 s of real time with the wall clock, as on a phone's display.
+    const bool paced = state.range(0) != 0;
     const float dt = 1.0f / 60.0f;
+    const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+    double longestFrameSum = 0;
     StepClock steps;
     Framework::AssetService::SetLaunchStepSink(
         [&steps](const std::string& name, const std::string& st) { steps.Record(name, st); });
@@ -301,19 +312,36 @@ void BM_VantageFullUpdate(benchmark::State& state) {
         Framework::Service::Reset();
         engine::EventBus::Default().Clear();
         auto eng = std::make_unique<engine::Engine>(s);
+        eng->wallClock = paced;
         steps = StepClock{};
         ::sync();  // start from a clean page cache so syncfs flushes only this run's writes
 
-        // Frames back to back at a fixed dt: the update's own pace, not a display's.
         UpdateTimes t;
+        double longest = 0;
         auto start = Clock::now();
         auto limit = start + std::chrono::duration<double>(kRunLimitSeconds);
+        auto nextFrame = start;
+        auto last = start;
+        // One frame, timed; paced frames start on the display's beat and step the time since the
+        // last one.
+        auto frame = [&] {
+            if (paced) {
+                nextFrame += framePeriod;
+                std::this_thread::sleep_until(nextFrame);
+            }
+            auto t0 = Clock::now();
+            eng->Step(paced ? static_cast<float>(Seconds(last, t0)) : dt);
+            auto t1 = Clock::now();
+            last = t0;
+            longest = std::max(longest, Seconds(t0, t1));
+            if (t1 > nextFrame + framePeriod) nextFrame = t1;  // a long frame drops the beats it missed
+        };
         Framework::AssetService& assets = Framework::Service::ASSET();
         auto init = assets.Initialize();
-        while (!init.IsCompleted() && Clock::now() < limit) eng->Step(dt);
+        while (!init.IsCompleted() && Clock::now() < limit) frame();
         auto check = assets.CheckUpdate(nullptr);
         while (!assets.updateStatus().finished() && Clock::now() < limit) {
-            eng->Step(dt);
+            frame();
             ++t.frames;
         }
         auto end = Clock::now();
@@ -338,7 +366,9 @@ void BM_VantageFullUpdate(benchmark::State& state) {
                                  std::to_string(lua) + " script files").c_str());
             break;
         }
-        f.oursSeconds.push_back(t.total);
+        (paced ? f.pacedSeconds : f.oursSeconds).push_back(t.total);
+        if (paced) f.pacedLongestFrame.push_back(longest);
+        longestFrameSum += longest;
         sum.Add(t);
         ++n;
     }
@@ -351,6 +381,8 @@ void BM_VantageFullUpdate(benchmark::State& state) {
     state.counters["save_ms"] = 1000 * sum.save / n;
     state.counters["unpack_ms"] = 1000 * sum.unpack / n;
     state.counters["frames"] = sum.frames / n;
+    state.counters["longest_frame_ms"] = 1000 * longestFrameSum / n;
+    state.SetLabel(paced ? "paced 60 fps, wall clock" : "frames back to back, fixed step");
 }
 
 void BM_CurlParallelUnzip(benchmark::State& state) {
@@ -363,6 +395,12 @@ void BM_CurlParallelUnzip(benchmark::State& state) {
         state.SkipWithError("curl or unzip is not installed (/usr/bin/curl, /usr/bin/unzip)");
         return;
     }
+    // range(0): curl's --parallel-max (0 = curl's default, 50); range(1): flush to disk after
+    // unzip (sync -f), as our save does.
+    const int parallelMax = static_cast<int>(state.range(0));
+    const bool flush = state.range(1) != 0;
+    std::string label = "--parallel" + (parallelMax ? " --parallel-max " + std::to_string(parallelMax) : std::string()) +
+                        (flush ? " + sync -f" : "");
     fs::path out = f.work / "curl-out";
     int n = 0;
     for (auto _ : state) {
@@ -370,11 +408,14 @@ void BM_CurlParallelUnzip(benchmark::State& state) {
         fs::create_directories(out);
         ::sync();
         auto start = Clock::now();
-        int curl = RunProgram({"/usr/bin/curl", "--parallel", "--parallel-max", "300", "-s", "--no-progress-meter", "--fail", "--create-dirs",
-                               "-K", f.curlConfig.string()});
+        std::vector<std::string> args = {"/usr/bin/curl", "--parallel"};
+        if (parallelMax) args.insert(args.end(), {"--parallel-max", std::to_string(parallelMax)});
+        args.insert(args.end(), {"-s", "--no-progress-meter", "--fail", "--create-dirs", "-K", f.curlConfig.string()});
+        int curl = RunProgram(args);
         int unzip = curl == 0 ? RunProgram({"/usr/bin/unzip", "-q", "-o", (out / "assets/Lua.zip").string(), "-d",
                                             (out / "assets/Lua").string()})
                               : -1;
+        if (flush && unzip == 0) unzip = RunProgram({"/usr/bin/sync", "-f", out.string()});
         double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         if (curl != 0 || unzip != 0) {
@@ -386,12 +427,83 @@ void BM_CurlParallelUnzip(benchmark::State& state) {
             state.SkipWithError("curl and unzip left an incomplete folder");
             break;
         }
-        f.curlSeconds.push_back(seconds);
+        f.curlSeconds[label].push_back(seconds);
         ++n;
     }
+    state.SetLabel(label);
     if (n == 0) return;
     state.SetBytesProcessed(static_cast<int64_t>(f.servedBytes) * n);
     state.SetItemsProcessed(static_cast<int64_t>(f.served.size()) * n);
+}
+
+// What no update can beat on this machine: every file fetched over loopback by libcurl alone
+// (kept-alive connections, bodies into memory), the SHA-256 of every body, and the final files
+// (the configs and the unpacked scripts, whose bytes are known up front) written and flushed.
+// No verification of a signature, no staging, no unpacking, no journal.
+void BM_Floor(benchmark::State& state) {
+    Fixture& f = Fixture::Get();
+    if (!f.skip.empty()) {
+        state.SkipWithError(f.skip.c_str());
+        return;
+    }
+    // The final files: the configs as served, the scripts as packed.
+    std::vector<std::pair<std::string, std::string>> finals;
+    for (auto& e : fs::recursive_directory_iterator(f.assetsIn)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        finals.emplace_back(fs::relative(e.path(), f.assetsIn).generic_string(),
+                            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    fs::path out = f.work / "floor-out";
+    int n = 0;
+    for (auto _ : state) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        ::sync();
+        auto start = Clock::now();
+        CURLM* multi = curl_multi_init();
+        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 8L);
+        std::vector<std::string> bodies(f.served.size());
+        std::vector<CURL*> easies;
+        auto sink = +[](char* d, size_t sz, size_t nm, void* u) {
+            static_cast<std::string*>(u)->append(d, sz * nm);
+            return sz * nm;
+        };
+        for (size_t i = 0; i < f.served.size(); ++i) {
+            CURL* e = curl_easy_init();
+            curl_easy_setopt(e, CURLOPT_URL, f.Url(f.served[i]).c_str());
+            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, sink);
+            curl_easy_setopt(e, CURLOPT_WRITEDATA, &bodies[i]);
+            curl_multi_add_handle(multi, e);
+            easies.push_back(e);
+        }
+        int running = 1;
+        while (running) {
+            curl_multi_perform(multi, &running);
+            if (running) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        }
+        for (CURL* e : easies) {
+            curl_multi_remove_handle(multi, e);
+            curl_easy_cleanup(e);
+        }
+        curl_multi_cleanup(multi);
+        size_t hashed = 0;
+        for (auto& b : bodies) hashed += engine::Sha256Hex(b).size();
+        for (auto& [path, bytes] : finals) {
+            fs::path target = out / path;
+            fs::create_directories(target.parent_path());
+            std::ofstream(target, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        RunProgram({"/usr/bin/sync", "-f", out.string()});
+        double seconds = Seconds(start, Clock::now());
+        state.SetIterationTime(seconds);
+        benchmark::DoNotOptimize(hashed);
+        f.floorSeconds.push_back(seconds);
+        ++n;
+    }
+    fs::remove_all(out);
+    if (n == 0) return;
+    state.SetBytesProcessed(static_cast<int64_t>(f.servedBytes) * n);
 }
 
 // The archive's unpacking alone, as the save does it (from memory, 1024-byte copy blocks), for
@@ -428,8 +540,16 @@ void BM_UnpackArchive(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(bytes.size()) * state.iterations());
 }
 
-BENCHMARK(BM_VantageFullUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_CurlParallelUnzip)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_VantageFullUpdate)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CurlParallelUnzip)
+    ->Args({0, 0})
+    ->Args({8, 0})
+    ->Args({300, 0})
+    ->Args({0, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_Floor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_UnpackArchive)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
@@ -445,12 +565,27 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Fixture& f = Fixture::Get();
-    if (!f.oursSeconds.empty() && !f.curlSeconds.empty()) {
-        double ours = Median(f.oursSeconds), theirs = Median(f.curlSeconds);
+    if (!f.oursSeconds.empty()) {
+        double ours = Median(f.oursSeconds);
         std::printf("hot update: %zu files, %.1f MB served (archive %.1f MB)\n", f.served.size(),
                     static_cast<double>(f.servedBytes) / 1e6, static_cast<double>(f.archiveBytes) / 1e6);
-        std::printf("median full update %.1f ms, curl --parallel + unzip %.1f ms, ratio ours / curl+unzip = %.2f\n",
-                    1000 * ours, 1000 * theirs, ours / theirs);
+        std::printf("median full update, frames back to back: %.1f ms\n", 1000 * ours);
+        for (auto& [label, seconds] : f.curlSeconds)
+            std::printf("  curl %s + unzip: %.1f ms, ratio ours / theirs = %.2f\n", label.c_str(),
+                        1000 * Median(seconds), ours / Median(seconds));
+        if (!f.floorSeconds.empty()) {
+            double floor = Median(f.floorSeconds);
+            std::printf("floor (loopback transfer + SHA-256 + final files written and flushed): %.1f ms; "
+                        "back to back / floor = %.2f (target <= 1.5)\n",
+                        1000 * floor, ours / floor);
+        }
+        if (!f.pacedSeconds.empty()) {
+            double paced = Median(f.pacedSeconds);
+            double longest = *std::max_element(f.pacedLongestFrame.begin(), f.pacedLongestFrame.end());
+            std::printf("paced 60 fps: %.1f ms in all, paced / back to back = %.2f (target <= 1.3); longest "
+                        "main-thread frame %.2f ms (median of runs %.2f ms; target < 8)\n",
+                        1000 * paced, paced / ours, 1000 * longest, 1000 * Median(f.pacedLongestFrame));
+        }
     } else if (!f.skip.empty()) {
         std::printf("hot update benchmark skipped: %s\n", f.skip.c_str());
     }

@@ -436,12 +436,23 @@ engine::Task<void> AssetService::CheckUpdate(UpdateCallback updateCallback) {
         GiveUp(UpdateGiveUpReason::AssetListInvalid, why);
         co_return;
     }
-    try {
-        engine::WriteFileAtomic(GetRemoteCacheUri(MANIFEST_FILE_NAME), TextOf(*list));
-        engine::WriteFileAtomic(GetRemoteCacheUri(VERSION_FILE_NAME), TextOf(*version));
-    } catch (const std::exception& e) {
-        Log::Error(std::string("AssetService, cannot cache the asset list: ") + e.what());
-        GiveUp(UpdateGiveUpReason::SaveFailed, e.what());
+    // Written durably, off the frame: each file is flushed to disk.
+    auto caching = engine::InBackground([listFile = GetRemoteCacheUri(MANIFEST_FILE_NAME), listText = TextOf(*list),
+                                         versionFile = GetRemoteCacheUri(VERSION_FILE_NAME),
+                                         versionText = TextOf(*version)]() -> std::string {
+        try {
+            engine::WriteFileAtomic(listFile, listText);
+            engine::WriteFileAtomic(versionFile, versionText);
+            return "";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    });
+    std::string cacheError = co_await caching;
+    if (life.expired()) co_return;
+    if (!cacheError.empty()) {
+        Log::Error("AssetService, cannot cache the asset list: " + cacheError);
+        GiveUp(UpdateGiveUpReason::SaveFailed, cacheError);
         co_return;
     }
     auto reading = LoadRemoteManifest();
@@ -495,11 +506,15 @@ void AssetService::StartDownload(const std::shared_ptr<Run>& run, const AssetIte
         if (it != passList->end()) passList->erase(it);
         return passList->empty();
     };
-    auto onSuccess = [this, life, run, item, step, remove, digest](const ByteArray& bytes) {
+    // The record keeps the body; the success takes it from there rather than copying it.
+    auto record = std::make_shared<std::weak_ptr<WebRequestResult>>();
+    auto onSuccess = [this, life, run, item, step, remove, digest, record](const ByteArray&) {
         if (life.expired() || run->over) return;
         Step(step, "OnSuccess");
         bool passOver = remove(item);
-        run->updated.push_back({item, bytes, *digest});
+        ByteArray bytes;
+        if (auto r = record->lock()) bytes = r->TakeBytes();
+        run->updated.push_back({item, std::move(bytes), *digest});
         run->completed += 1;
         if (passOver) PassEnd(run);
         // The pass that ends the run reports 1 from its save, after "AssetsUpdated".
@@ -527,6 +542,7 @@ void AssetService::StartDownload(const std::shared_ptr<Run>& run, const AssetIte
     auto result = std::make_shared<DigestingResult>(digest, WebRequestResult::ByteAction(onSuccess),
                                                     WebRequestResult::FailAction(onFail),
                                                     WebRequestResult::ProgressAction(onProgress));
+    *record = result;
     std::string uri = GetRemoteUri(item.path);
     if (archive) {
         HttpUtil::GetZip(uri, result, Timeout());
@@ -663,7 +679,25 @@ engine::Task<AssetService::SaveResult> AssetService::Save(std::vector<Downloaded
             store->Abort();
             r.failure = UpdateGiveUpReason::SaveFailed;
             r.error = e.what();
+            return r;
         }
+        // The journalled switch-in. Its flushes take tens of milliseconds on a busy disk, too
+        // long for a frame; the tables, the outcome and "AssetsUpdated" change on the main
+        // thread once it is done, so the game switches to the new set at one instant.
+        try {
+            store->SwitchIn();
+        } catch (const std::exception& e) {
+            r.failure = UpdateGiveUpReason::SaveFailed;
+            r.error = e.what();
+            try {
+                store->Recover();  // rolls a journalled switch-in forward, drops anything else
+            } catch (const std::exception& again) {
+                r.error += "; the patch save completes at the next launch (the patch folder holds " +
+                           store->DescribeState() + "): " + again.what();
+            }
+        }
+        // The bodies are freed here too, not on the frame.
+        for (auto& d : *shared) ByteArray().swap(d.bytes);
         return r;
     });
     SaveResult r = co_await staging;
@@ -683,20 +717,6 @@ engine::Task<AssetService::SaveResult> AssetService::Save(std::vector<Downloaded
         Step("Decompress", "end");
     }
     if (!r.ok()) co_return r;
-    // On the main thread, where the patch folder is read: the short, journalled switch-in.
-    try {
-        store->SwitchIn();
-    } catch (const std::exception& e) {
-        try {
-            store->Recover();  // rolls a journalled switch-in forward, drops anything else
-        } catch (const std::exception& again) {
-            Log::Error("AssetService, the patch save completes at the next launch (the patch folder holds " +
-                       store->DescribeState() + "): " + again.what());
-        }
-        r.failure = UpdateGiveUpReason::SaveFailed;
-        r.error = e.what();
-        co_return r;
-    }
     patchVersions = std::move(next);
     co_return r;
 }

@@ -58,6 +58,14 @@ const std::string& WebRequestResult::content() const {
     return _content;
 }
 
+ByteArray WebRequestResult::TakeBytes() {
+    ByteArray out = _contentFromBytes ? std::move(_bytes) : BytesOf(_content);
+    _bytes.clear();
+    _content.clear();
+    _contentFromBytes = false;
+    return out;
+}
+
 void WebRequestResult::OnProgress(float progress) {
     if (progressAction) progressAction(progress);
 }

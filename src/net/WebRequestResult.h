@@ -31,6 +31,10 @@ public:
     int httpCode() const { return _httpCode; }
     const std::string& errMsg() const { return _errMsg; }
 
+    // Hands the recorded body over without a copy (a large download on its way to disk);
+    // content() reads empty afterwards.
+    ByteArray TakeBytes();
+
     // "{Done=True, Success=False, Content=, HttpCode=404, ErrMsg=...}"
     std::string ToString() const;
 
