@@ -7,19 +7,26 @@
 //               read AES-256 entries, and the comparison must unpack the same bytes on both
 //               sides.
 //   BM_VantageFullUpdate : a fresh engine and data folder per iteration (outside the timing),
-//               then AssetService::Initialize + CheckUpdate until the run finishes, with frames
-//               stepped back to back at a fixed dt. Timed: version file, signed asset list
-//               (Ed25519 verify), 201 parallel downloads, SHA-256 of every item, staging,
-//               archive unpacking (1024-byte blocks), syncfs, journal, switch-in.
-//   BM_CurlParallelUnzip : one `curl --parallel --parallel-max 300` process fetching
-//               manifest.json, asset-version.json and the same 201 files, then
-//               `unzip -q -o` of the archive. Nothing verified, nothing flushed to disk.
+//               then AssetService::Initialize + CheckUpdate until the run finishes. /0: frames
+//               stepped back to back with the fixed step (each frame waits for the I/O due on
+//               it); /1: paced, one frame per 1/60 s of real time with the wall clock, as on a
+//               phone, reporting the longest main-thread frame. Timed: version file, signed
+//               asset list (Ed25519 verify), 201 downloads (6 connections), SHA-256 of every
+//               item while it arrives, staging, archive unpacking (1024-byte blocks), digests of
+//               the unpacked files, syncfs, journal, switch-in.
+//   BM_CurlParallelUnzip : one `curl --parallel` process fetching manifest.json,
+//               asset-version.json and the same 201 files, then `unzip -q -o` of the archive;
+//               with curl's default connection limit (/0/0), 8 and 300, and once followed by
+//               `sync -f` (/0/1), since ours flushes. Nothing verified.
+//   BM_Floor    : bare libcurl (8 connections) fetching every file into memory, SHA-256 of
+//               every body, the final files written and flushed: what no update can beat.
 //
 // Kept-alive connections are dropped between iterations and the file system is flushed before
 // each timed part, so neither side inherits the other's connections or dirty pages. Our side
-// also reports where its time went (lists_ms, downloads_ms, save_ms, unpack_ms: see
-// UpdateTimes). At the end the program prints the ratio of the median times
-// (ours / curl+unzip). BM_UnpackArchive times the unpacking alone, unencrypted and AES-256.
+// also reports where its time went (lists_ms, downloads_ms, save_ms: see UpdateTimes). At the
+// end the program prints the medians, the ratios and the targets beside them (longest paced
+// frame under 8 ms, paced within 1.3x of back to back, back to back within 1.5x of the floor).
+// BM_UnpackArchive times the unpacking alone, unencrypted and AES-256.
 // Run it with bench/run-hotupdate-bench.sh.
 #include <benchmark/benchmark.h>
 
@@ -254,28 +261,26 @@ struct Fixture {
 };
 
 // Where one update's time went. The phases are told apart by the launch steps the service
-// reports (downloads started, each download's success, the unpacking).
+// reports (downloads started, each download's success).
 struct UpdateTimes {
     double total = 0;
     double lists = 0;      // Initialize, version file, asset list (signature checked), cache written
-    double downloads = 0;  // the 201 parallel downloads, up to the last success
-    double save = 0;       // digests, staging, unpacking, syncfs, journal, switch-in
-    double unpack = 0;     // the archive's part of the save
+    double downloads = 0;  // the 201 downloads, up to the last success
+    double save = 0;       // staging, unpacking, digests, syncfs, journal, switch-in, event
     double frames = 0;
 
     void Add(const UpdateTimes& o) {
-        total += o.total, lists += o.lists, downloads += o.downloads, save += o.save, unpack += o.unpack;
+        total += o.total, lists += o.lists, downloads += o.downloads, save += o.save;
         frames += o.frames;
     }
 };
 
 struct StepClock {
-    Clock::time_point downloadsStart, lastSuccess, unpackStart, unpackEnd;
+    Clock::time_point downloadsStart, lastSuccess;
     void Record(const std::string& name, const std::string& state) {
         auto now = Clock::now();
         if (name == "Download-Invoke ") downloadsStart = now;
         else if (state == "OnSuccess" && (name == "Download" || name == "DownloadZip")) lastSuccess = now;
-        else if (name == "Decompress") (state == "start" ? unpackStart : unpackEnd) = now;
     }
 };
 
@@ -350,7 +355,6 @@ void BM_VantageFullUpdate(benchmark::State& state) {
         t.lists = Seconds(start, steps.downloadsStart);
         t.downloads = Seconds(steps.downloadsStart, steps.lastSuccess);
         t.save = Seconds(steps.lastSuccess, end);
-        t.unpack = Seconds(steps.unpackStart, steps.unpackEnd);
 
         const Framework::UpdateStatus status = assets.updateStatus();
         size_t configs = CountFiles(data / "patch/Configs"), lua = CountFiles(data / "patch/assets/Lua");
@@ -379,7 +383,6 @@ void BM_VantageFullUpdate(benchmark::State& state) {
     state.counters["lists_ms"] = 1000 * sum.lists / n;
     state.counters["downloads_ms"] = 1000 * sum.downloads / n;
     state.counters["save_ms"] = 1000 * sum.save / n;
-    state.counters["unpack_ms"] = 1000 * sum.unpack / n;
     state.counters["frames"] = sum.frames / n;
     state.counters["longest_frame_ms"] = 1000 * longestFrameSum / n;
     state.SetLabel(paced ? "paced 60 fps, wall clock" : "frames back to back, fixed step");

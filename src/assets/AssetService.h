@@ -3,9 +3,10 @@
 // version file, signed asset list, downloads with retries, and the batch saved all at once
 // into the patch folder (archives unpacked) through a journal, then "AssetsUpdated".
 //
-// The save's heavy part (writing, unpacking, hashing the unpacked files, flushing) runs on a
-// background thread; the main thread only checks the digests streamed with the downloads,
-// switches the prepared batch in and publishes. Every update ends with one outcome line.
+// The save (checking the digests streamed with the downloads, staging, unpacking, hashing the
+// unpacked files, flushing, the journalled switch-in) runs on a background thread; the main
+// thread then swaps the tables and publishes at one instant. Every update ends with one outcome
+// line.
 #include <functional>
 #include <memory>
 #include <optional>

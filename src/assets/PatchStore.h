@@ -13,8 +13,8 @@
 //                                      switched in with the batch like any other entry:
 //                                      {"version":1,"archives":{"assets/Lua.zip":{"start.txt":"<hex>"}}}
 //
-// Staging and Prepare may run on a background thread; SwitchIn is short (a journal and renames)
-// and runs where the patch folder is read, so no reader sees half a batch.
+// A store is used by one thread at a time; the update service runs a whole save (staging,
+// Prepare, SwitchIn) on a background thread, since the flushes take longer than a frame.
 #include <filesystem>
 #include <functional>
 #include <string>
