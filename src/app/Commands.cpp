@@ -4,7 +4,9 @@
 
 #include "app/Modules.h"
 #include "assets/tooling/PackTool.h"
+#include "engine/core/Application.h"
 #include "engine/lua/LuaApi.h"
+#include "net/HotUpdateSettings.h"
 #include "net/tooling/ServeCommand.h"
 
 namespace app {
@@ -45,7 +47,21 @@ static void PrintHelp(std::ostream& out) {
         std::string name = c.name;
         out << "  " << name << std::string(name.size() < 12 ? 12 - name.size() : 1, ' ') << c.summary << "\n";
     }
-    out << "\n'vantage <command> --help' shows a command's options.\n";
+    out << "\n'vantage <command> --help' shows a command's options; 'vantage --version' the version and build settings.\n";
+}
+
+#ifndef VANTAGE_DEFAULT_CONTENT
+#define VANTAGE_DEFAULT_CONTENT "content"
+#endif
+
+// `vantage --version`: the version and the build settings a run depends on.
+static void PrintVersion(std::ostream& out) {
+    out << "vantage " << engine::Application::version() << "\n"
+        << "  asset server  " << vantage::build::kAssetUrl << " (build setting VANTAGE_ASSET_URL; --asset-url overrides)\n"
+        << "  platform      LinuxPlayer (headless)\n"
+        << "  content       " << VANTAGE_DEFAULT_CONTENT << "\n"
+        << "  signing key   " << (*vantage::build::kAssetPublicKey ? "built in" : "none built in (--set asset-public-key)")
+        << "\n";
 }
 
 int Dispatch(int argc, char** argv) {
@@ -53,6 +69,10 @@ int Dispatch(int argc, char** argv) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintHelp(args.empty() ? std::cerr : std::cout);
         return args.empty() ? 2 : 0;
+    }
+    if (args[0] == "--version" || args[0] == "version") {
+        PrintVersion(std::cout);
+        return 0;
     }
     for (auto& c : Commands()) {
         if (args[0] == c.name) return c.run(std::vector<std::string>(args.begin() + 1, args.end()));

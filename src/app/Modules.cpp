@@ -1,8 +1,6 @@
 #include "app/Modules.h"
 
-#include "app/LoopProbe.h"
 #include "assets/AssetsModule.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UiModule.h"
 #include "launch/LaunchModule.h"
@@ -19,7 +17,6 @@ void RegisterModules() {
     static bool done = false;
     if (done) return;
     done = true;
-    engine::ComponentRegistry::Instance().Register<LoopProbe>("LoopProbe");
     // One line per subsystem below.
     RegisterLaunchModule();
     RegisterUtilModule();

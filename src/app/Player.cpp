@@ -1,13 +1,21 @@
-// `vantage run`: the headless player. Opens the content folder, loads the first scene and
-// steps frames until the game quits or a limit ends the run.
+// `vantage run`: the headless player. Opens the content folder, loads the first scene and steps
+// frames until the game quits, a limit ends the run or a signal asks it to stop; then runs the
+// quit path, prints a summary and exits with a status that says how the run went.
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <sstream>
 #include <thread>
 
+#include "app/Autoplay.h"
 #include "app/Commands.h"
 #include "app/Modules.h"
-#include "app/Options.h"
+#include "app/RunMonitor.h"
+#include "app/RunOptions.h"
+#include "app/Signals.h"
+#include "app/TerminalShow.h"
 #include "assets/AssetService.h"
 #include "assets/Service.h"
 #include "engine/core/Application.h"
@@ -15,139 +23,165 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-
-#ifndef VANTAGE_DEFAULT_CONTENT
-#define VANTAGE_DEFAULT_CONTENT "content"
-#endif
+#include "launch/GameManager.h"
+#include "launch/LaunchReport.h"
 
 namespace app {
 
 namespace {
 
-const std::vector<OptionSpec>& RunSpecs() {
-    static const std::vector<OptionSpec> specs = {
-        {"content", "DIR", "content folder (default: the built-in content)"},
-        {"data", "DIR", "persistent data folder (default: ./vantage-data)"},
-        {"scene", "NAME", "first scene (default: GameLauncher)"},
-        {"frames", "N", "stop after N frames"},
-        {"seconds", "S", "stop after S seconds (game clock, or wall clock with --realtime)"},
-        {"fixed-dt", "SECONDS", "length of one frame in the fixed-step clock (default: 1/60)"},
-        {"realtime", "", "run at wall-clock pace instead of the fixed step"},
-        {"seed", "N", "seed of the random generator (default: 1)"},
-        {"log", "FILE", "also write the log to FILE"},
-        {"asset-url", "URL", "base address of the asset server"},
-        {"events", "FILE", "write every analytics event as one JSON line to FILE"},
-        {"native-log", "FILE", "write every call to the native SDK as one JSON line to FILE"},
-        {"set", "KEY=VALUE", "a named setting for the game (may repeat)"},
-        {"help", "", "show this help"},
-    };
-    return specs;
+using Clock = std::chrono::steady_clock;
+
+struct RunResult {
+    long long frames = 0;
+    double gameTime = 0;
+    double realTime = 0;
+    int signal = 0;
+    int appExitCode = 0;
+};
+
+std::string Join(const std::vector<std::string>& items, const char* separator) {
+    std::string out;
+    for (const auto& s : items) out += (out.empty() ? "" : separator) + s;
+    return out.empty() ? "none" : out;
 }
 
-int Fail(const std::string& message) {
-    std::cerr << "vantage run: " << message << "\n";
-    return 2;
+// How the launch went, for a run that began in the launcher scene.
+std::string LaunchLine(const RunMonitor& monitor) {
+    const LaunchReport& r = LaunchReport::Current();
+    std::string line;
+    if (!r.failedStage.empty()) line = "failed at " + r.failedStage + ": " + r.failure;
+    else if (monitor.Visited(GameManager::SCENE_HOME)) line = "reached Home";
+    else line = "still at " + (r.stage.empty() ? std::string("its start") : r.stage) + " when the run ended";
+    line += "; update check: " + (r.updateOutcome.empty() ? std::string("not finished") : r.updateOutcome);
+    return line;
+}
+
+int ExitStatus(const RunConfig& config, const RunMonitor& monitor, const RunResult& result) {
+    if (result.signal) return 128 + result.signal;
+    const LaunchReport& r = LaunchReport::Current();
+    bool launcher = config.scene == GameManager::SCENE_LAUNCHER;
+    // A launch that failed can never reach Home; one still under way when a limit cut the run
+    // short keeps status 0.
+    if (launcher && !r.failedStage.empty() && !monitor.Visited(GameManager::SCENE_HOME)) return 1;
+    if (config.strict && (monitor.errors() > 0 || monitor.errorEvents() > 0 || r.updateGaveUp)) return 1;
+    return result.appExitCode;
+}
+
+void PrintSummary(const RunConfig& config, const RunMonitor& monitor, const RunResult& result, int status) {
+    std::ostringstream out;
+    out << "vantage run: summary\n";
+    char times[160];
+    std::snprintf(times, sizeof times, "%lld (game time %.1f s, real time %.1f s)", result.frames, result.gameTime,
+                  result.realTime);
+    out << "  frames        " << times << "\n";
+    out << "  scenes        " << Join(monitor.scenes(), " -> ") << "\n";
+    out << "  views         " << Join(LaunchReport::Current().viewsOpened, ", ") << "\n";
+    if (config.scene == GameManager::SCENE_LAUNCHER) out << "  launch        " << LaunchLine(monitor) << "\n";
+    auto written = [](long n, const std::filesystem::path& file) {
+        return std::to_string(n) + (file.empty() ? " (no file)" : " written to " + file.string());
+    };
+    out << "  events        " << written(monitor.events(), config.eventsFile) << ", " << monitor.errorEvents()
+        << " of them zav_error\n";
+    out << "  native calls  " << written(monitor.nativeCalls(), config.nativeLogFile) << "\n";
+    out << "  errors        " << monitor.errors() << " (" << monitor.scriptErrors() << " from scripts), warnings "
+        << monitor.warnings() << "\n";
+    if (monitor.errors() > 0) out << "  first error   " << monitor.firstError().substr(0, 200) << "\n";
+    if (result.signal) out << "  stopped by    signal " << result.signal << "\n";
+    out << "  exit status   " << status << "\n";
+    std::cerr << out.str();
+}
+
+// The frame loop; returns when the game quits, a limit is reached or a signal arrives.
+RunResult RunFrames(engine::Engine& engine, const RunConfig& config, RunMonitor& monitor, TerminalShow& show) {
+    RunResult result;
+    Autoplay autoplay;
+    auto start = Clock::now();
+    auto last = start;
+    const auto pace = std::chrono::duration<double>(config.fixedDt);
+    while (!engine::Application::quitRequested()) {
+        if ((result.signal = QuitSignals::received())) break;
+        if (config.frames >= 0 && result.frames >= config.frames) break;
+        if (config.seconds >= 0) {
+            double elapsed = config.realtime ? std::chrono::duration<double>(Clock::now() - start).count()
+                                             : engine.unscaledTime;
+            if (elapsed >= config.seconds) break;
+        }
+        float dt = static_cast<float>(config.fixedDt);
+        if (config.realtime) {
+            auto next = last + pace;
+            if (Clock::now() < next) std::this_thread::sleep_until(next);
+            auto now = Clock::now();
+            dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        engine.Step(dt);
+        ++result.frames;
+        monitor.AfterFrame();
+        if (config.autoplay) autoplay.AfterFrame();
+        show.AfterFrame(monitor);
+        // Under --strict a launch that failed cannot go anywhere: end the run instead of waiting
+        // for a limit.
+        if (config.strict && !LaunchReport::Current().failedStage.empty() && config.scene == GameManager::SCENE_LAUNCHER)
+            break;
+    }
+    if (!result.signal) result.signal = QuitSignals::received();
+    result.gameTime = engine.time;
+    result.realTime = std::chrono::duration<double>(Clock::now() - start).count();
+    return result;
 }
 
 }  // namespace
 
 int RunCommand(const std::vector<std::string>& args) {
-    std::string error;
-    auto opts = Options::Parse(args, RunSpecs(), error);
-    if (!opts) return Fail(error + " (see 'vantage run --help')");
-    if (opts->Has("help")) {
-        std::cout << Options::Usage("run", "Plays the game headless from its first scene.", RunSpecs());
-        return 0;
+    RunConfig config;
+    std::string message;
+    if (auto status = ParseRunOptions(args, config, message)) {
+        (*status == 0 ? std::cout : std::cerr) << (*status == 0 ? message : "vantage run: " + message + "\n");
+        return *status;
     }
-    if (!opts->positional().empty()) return Fail("unexpected argument '" + opts->positional()[0] + "'");
-
-    engine::EngineSettings settings;
-    settings.contentRoot = opts->Get("content", VANTAGE_DEFAULT_CONTENT);
-    settings.persistentDataPath = opts->Get("data", "vantage-data");
-    if (!std::filesystem::is_directory(settings.contentRoot))
-        return Fail("content folder '" + settings.contentRoot.string() + "' does not exist");
-
-    long long frames = -1, seed = 1;
-    double seconds = -1, fixedDt = 1.0 / 60.0;
-    if (opts->Has("frames") && (!ParseInt(opts->Get("frames"), frames) || frames < 0))
-        return Fail("--frames needs a whole number of frames, got '" + opts->Get("frames") + "'");
-    if (opts->Has("seconds") && (!ParseFloat(opts->Get("seconds"), seconds) || seconds < 0))
-        return Fail("--seconds needs a number of seconds, got '" + opts->Get("seconds") + "'");
-    if (opts->Has("fixed-dt") && (!ParseFloat(opts->Get("fixed-dt"), fixedDt) || fixedDt <= 0 || fixedDt > 1))
-        return Fail("--fixed-dt needs seconds between 0 and 1, got '" + opts->Get("fixed-dt") + "'");
-    if (opts->Has("seed") && (!ParseInt(opts->Get("seed"), seed) || seed < 0 || seed > 0xFFFFFFFFLL))
-        return Fail("--seed needs a whole number from 0 to 4294967295, got '" + opts->Get("seed") + "'");
-    settings.seed = static_cast<uint32_t>(seed);
-    for (const char* key : {"asset-url", "events", "native-log"})
-        if (opts->Has(key)) settings.options[key] = opts->Get(key);
-    for (const std::string& kv : opts->All("set")) {
-        auto eq = kv.find('=');
-        if (eq == std::string::npos || eq == 0) return Fail("--set needs KEY=VALUE, got '" + kv + "'");
-        settings.options[kv.substr(0, eq)] = kv.substr(eq + 1);
-    }
-    std::string scene = opts->Get("scene", "GameLauncher");
-    settings.options["scene"] = scene;
 
     engine::Log::SetMainThread();
-    if (opts->Has("log") && !engine::Log::SetFile(opts->Get("log")))
-        return Fail("cannot open the log file '" + opts->Get("log") + "'");
+    if (!config.logFile.empty()) engine::Log::SetFile(config.logFile);
+    TerminalShow show(config.show);
+    // With a log file and a terminal, the terminal shows the run rather than every log line.
+    if (show.enabled() && !config.logFile.empty()) engine::Log::SetConsole(false);
+    LaunchReport::Reset();
+    QuitSignals signals;
 
-    engine::Engine engine(settings);
+    auto engine = std::make_unique<engine::Engine>(config.settings);
+    engine->wallClock = config.realtime;
+    auto endLog = [] {
+        engine::Log::SetFile("");
+        engine::Log::SetConsole(true);
+    };
     try {
         RegisterModules();
+        engine::SceneManager::LoadScene(config.scene);
     } catch (const engine::ContentError& e) {
         engine::Log::Error(std::string("cannot start: ") + e.what());
-        engine::Log::SetFile("");
-        std::cerr << "vantage run: cannot start: " << e.what() << "\n";
-        return 1;
-    }
-    try {
-        engine::SceneManager::LoadScene(scene);
-    } catch (const engine::ContentError& e) {
-        engine::Log::SetFile("");
-        std::cerr << "vantage run: cannot load scene '" << scene << "': " << e.what() << "\n";
+        engine.reset();
+        endLog();
+        std::cerr << "vantage run: cannot load scene '" << config.scene << "': " << e.what() << "\n";
         return 1;
     }
 
-    bool realtime = opts->Has("realtime");
-    engine.wallClock = realtime;
-    auto start = std::chrono::steady_clock::now();
-    auto last = start;
-    const auto framePace = std::chrono::duration<double>(fixedDt);
-    long long frame = 0;
-    while (!engine::Application::quitRequested()) {
-        if (frames >= 0 && frame >= frames) break;
-        if (seconds >= 0) {
-            double elapsed = realtime ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
-                                      : engine.unscaledTime;
-            if (elapsed >= seconds) break;
-        }
-        float dt = static_cast<float>(fixedDt);
-        if (realtime) {
-            auto now = std::chrono::steady_clock::now();
-            auto next = last + framePace;
-            if (now < next) std::this_thread::sleep_until(next);
-            now = std::chrono::steady_clock::now();
-            dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
-            last = now;
-        }
-        engine.Step(dt);
-        ++frame;
-    }
-    engine.SendApplicationQuit();
-    // What the hot update did, so a run's summary never reads "up to date" for "offline".
-    const Framework::UpdateStatus& update = Framework::Service::ASSET().updateStatus();
-    if (update.outcome != Framework::UpdateOutcome::NotStarted) {
-        std::string line = "vantage: hot update " + update.Summary();
-        if (update.outcome == Framework::UpdateOutcome::Completed && update.versionCheckError.empty())
-            engine::Log::Info(line);
-        else
-            engine::Log::Warning(line);
-    }
-    engine::Log::Info("vantage: ran " + std::to_string(frame) + " frames");
-    int code = engine::Application::exitCode();
-    engine::Log::SetFile("");
-    return code;
+    RunMonitor monitor;
+    monitor.onProblem = [&show](engine::LogType type, const std::string& text) { show.Problem(type, text); };
+    RunResult result = RunFrames(*engine, config, monitor, show);
+    // The quit path: every behaviour hears OnApplicationQuit (the scripts save), stored settings
+    // are written, then every object is torn down (the start module's destroy runs); the output
+    // files are flushed line by line as they are written.
+    engine->SendApplicationQuit();
+    result.appExitCode = engine::Application::exitCode();
+    engine::Log::Info("vantage: ran " + std::to_string(result.frames) + " frames");
+    engine.reset();
+    show.Finish();
+    int status = ExitStatus(config, monitor, result);
+    PrintSummary(config, monitor, result, status);
+    monitor.onProblem = nullptr;
+    endLog();
+    return status;
 }
 
 }  // namespace app

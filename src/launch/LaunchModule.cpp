@@ -4,12 +4,14 @@
 #include "engine/lua/Registrations.h"
 #include "launch/GameManager.h"
 #include "launch/GmToolSetActive.h"
+#include "launch/LaunchPanel.h"
 #include "launch/LuaBaseBehaviour.h"
 #include "launch/LuaService.h"
 #include "launch/NpcPanel.h"
 #include "launch/ResUiBaseCs.h"
 #include "launch/SceneFps.h"
 #include "launch/SceneHome.h"
+#include "launch/SceneLauncher.h"
 #include "launch/UIManager.h"
 
 void RegisterLaunchModule() {
@@ -18,6 +20,8 @@ void RegisterLaunchModule() {
     components.Register<UIManager>("UIManager");
     components.Register<LuaService>("LuaService");
     components.Register<SceneHome>("SceneHome");
+    components.Register<SceneLauncher>("SceneLauncher");
+    components.Register<LaunchPanel>("LaunchPanel");
     components.Register<SceneFps>("SceneFps");
     components.Register<LuaBaseBehaviour>("LuaBaseBehaviour");
     components.Register<NpcPanel>("NpcPanel");

@@ -12,6 +12,8 @@ struct LaunchReport {
     // The stage the launch is in ("manifests", "PreloadBattleRes", "Init-Tarn-Framework",
     // "update check", "Init-Lua", "Home"); the last one reached when it stopped.
     std::string stage;
+    // Every stage in the order entered.
+    std::vector<std::string> stages;
     // The stage an exception ended, with the exception's message; empty when none did.
     std::string failedStage;
     std::string failure;
@@ -19,9 +21,18 @@ struct LaunchReport {
     // empty until the launch has stopped waiting for the check.
     std::string updateOutcome;
     bool updateGaveUp = false;
+    // What the launch bar shows: its value (0 to 1) and its text ("45%").
+    float barValue = 0;
+    std::string barText;
     // Every view path opened through the UI manager, in order (a view opened twice counts twice
     // only when it was closed in between).
     std::vector<std::string> viewsOpened;
+
+    // Enters a stage.
+    void Enter(const std::string& name) {
+        stage = name;
+        stages.push_back(name);
+    }
 
     static LaunchReport& Current();
     // Forgets everything, as a new process starts (tests, the player at start-up).
