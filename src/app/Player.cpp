@@ -174,6 +174,15 @@ int RunCommand(const std::vector<std::string>& args) {
     // files are flushed line by line as they are written.
     engine->SendApplicationQuit();
     result.appExitCode = engine::Application::exitCode();
+    // What the hot update did, so a run's log never reads "up to date" for "offline".
+    const Framework::UpdateStatus& update = Framework::Service::ASSET().updateStatus();
+    if (update.outcome != Framework::UpdateOutcome::NotStarted) {
+        std::string line = "vantage: hot update " + update.Summary();
+        if (update.outcome == Framework::UpdateOutcome::Completed && update.versionCheckError.empty())
+            engine::Log::Info(line);
+        else
+            engine::Log::Warning(line);
+    }
     engine::Log::Info("vantage: ran " + std::to_string(result.frames) + " frames");
     engine.reset();
     show.Finish();

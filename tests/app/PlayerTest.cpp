@@ -39,15 +39,164 @@ protected:
     std::filesystem::path dir;
 };
 
-TEST_F(Player, RunsTheBuiltInLauncherForTheGivenFrames) {
-    auto log = dir / "run.log";
-    Result r = RunVantage("run " + Data() + " --frames 125 --log " + log.string());
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Where each text first appears in `text`, in order; fails naming the first one missing or out
+// of order.
+::testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& parts) {
+    size_t at = 0;
+    for (const auto& part : parts) {
+        size_t found = text.find(part, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "'" << part << "' missing after offset " << at << " in:\n" << text;
+        at = found + part.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The built-in content, with nothing to reach: the whole launch to the home view, its events and
+// log lines in order.
+TEST_F(Player, TheBuiltInLauncherLaunchesToTheHomeView) {
+    auto log = dir / "run.log", events = dir / "events.jsonl";
+    Result r = RunVantage("run " + Data() + " --frames 240 --asset-url http://127.0.0.1:1 --log " + log.string() +
+                          " --events " + events.string());
     EXPECT_EQ(r.status, 0) << r.output;
-    std::ifstream in(log);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(text.find("LoopProbe: scene 'GameLauncher' is running"), std::string::npos) << text;
-    EXPECT_NE(text.find("LoopProbe: frame 120, game time 2.0"), std::string::npos) << text;
-    EXPECT_NE(text.find("vantage: ran 125 frames"), std::string::npos) << text;
+    std::string sent = ReadAll(events);
+    EXPECT_TRUE(InOrder(sent, {
+        R"("name":"zav_panel_open","params":{"viewName":"LaunchPanel"})",
+        R"("name":"zav_LaunchOperate_PreloadBattleRes","params":{"operateState":"start"})",
+        R"("name":"zav_LaunchOperate_PreloadBattleRes","params":{"operateState":"end"})",
+        R"("name":"zav_LaunchOperate_Init-Tarn-Framework","params":{"operateState":"start"})",
+        R"("name":"zav_LaunchOperate_Init-Tarn-Framework","params":{"operateState":"end"})",
+        R"("name":"zav_LaunchOperate_Init-Lua","params":{"operateState":"start"})",
+        R"("name":"zav_scene_change")",
+        R"("name":"zav_panel_close","params":{"viewName":"LaunchPanel"})",
+    }));
+    EXPECT_EQ(sent.find(R"("name":"zav_LaunchOperate_Init-Lua","params":{"operateState":"end"})"), std::string::npos);
+    EXPECT_EQ(sent.find("zav_error"), std::string::npos) << sent;
+    std::string text = ReadAll(log);
+    EXPECT_TRUE(InOrder(text, {"AssetService, update completed: nothing to download", "Lua start: launch 1 (scripts packaged)",
+                               ">>> UIManager >> OpenView > path:UI/Panels/HomePanel", "HomePanel: open",
+                               "vantage: ran 240 frames", "Lua start: destroyed"}));
+    EXPECT_TRUE(InOrder(r.output, {"scenes        GameLauncher -> Home", "views         UI/Panels/HomePanel",
+                                   "launch        reached Home; update check: nothing to download (server not reached",
+                                   "exit status   0"}));
+}
+
+// The game played through its views by the autoplay module: mission selection, a level, back
+// home, the armory; the run ends by itself.
+TEST_F(Player, AutoplayPlaysThroughTheViewsAndEndsTheRun) {
+    auto log = dir / "run.log";
+    Result r = RunVantage("run " + Data() + " --frames 5000 --asset-url http://127.0.0.1:1 --autoplay --log " + log.string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(InOrder(ReadAll(log), {"Autoplay: tap HomePanel/PlayButton", "MissionSelectionPanel: level Level1 selected",
+                                       "FpsScene: level Level1 started", "FpsScene: level Level1 over",
+                                       "Autoplay: tap HomePanel/ArmoryButton", "DemoArmoryPanel: open", "Autoplay: done"}));
+    EXPECT_TRUE(InOrder(r.output, {"scenes        GameLauncher -> Home -> FpsScene -> Home", "errors        0"}));
+    EXPECT_EQ(r.output.find("ran 5000 frames"), std::string::npos) << "the autoplay ends the run itself";
+}
+
+// A copy of the built-in content whose files the test may change.
+std::filesystem::path CopyContent(const std::filesystem::path& to) {
+    std::filesystem::copy(VANTAGE_CONTENT_DIR, to, std::filesystem::copy_options::recursive);
+    return to;
+}
+
+// How the exit status says the run went.
+TEST_F(Player, TheExitStatusSaysHowTheRunWent) {
+    auto content = CopyContent(dir / "content");
+    auto brokenStart = CopyContent(dir / "broken-start");
+    std::ofstream(brokenStart / "resources" / "Lua" / "start.lua") << "return 42\n";
+    auto failingUpdate = CopyContent(dir / "failing-update");
+    {
+        std::string start = ReadAll(failingUpdate / "resources" / "Lua" / "start.lua");
+        start.replace(start.find("function M:update()"), std::string("function M:update()").size(),
+                      "function M:update()\n    error('update refused')");
+        std::ofstream(failingUpdate / "resources" / "Lua" / "start.lua") << start;
+    }
+    auto endless = CopyContent(dir / "endless");
+    {
+        std::string start = ReadAll(endless / "resources" / "Lua" / "start.lua");
+        start.replace(start.find("function M:init()"), std::string("function M:init()").size(),
+                      "function M:init()\n    while true do end");
+        std::ofstream(endless / "resources" / "Lua" / "start.lua") << start;
+    }
+    const std::string offline = " --asset-url http://127.0.0.1:1 --frames 240";
+    struct Case {
+        std::string name, args;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a normal end", "--content " + content.string() + offline, 0, "launch        reached Home"},
+        {"a launch that never reaches Home", "--content " + brokenStart.string() + offline, 1,
+         "launch        failed at Init-Lua: LuaService.InitLua: the start module \"Lua/start\" did not return a table"},
+        {"a script error goes on", "--content " + failingUpdate.string() + offline, 0, "errors        1 (1 from scripts)"},
+        {"a script error under --strict", "--content " + failingUpdate.string() + offline + " --strict", 1,
+         "update refused"},
+        {"a script that never returns is stopped", "--content " + endless.string() + offline + " --set lua-budget=0.2", 1,
+         "launch        failed at Init-Lua"},
+        {"an unknown setting", "--set colour=red", 2, "unknown setting 'colour' (known settings: asset-public-key"},
+        {"an unwritable log", "--log /proc/no/such.log", 2, "cannot write the --log file '/proc/no/such.log'"},
+        {"an unusable data folder", "--data /proc/no-data", 2, "cannot use the data folder '/proc/no-data'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = RunVantage("run " + (c.args.find("--data") == std::string::npos ? Data() + " " : "") + c.args);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(Player, OutputFilesAreEmptiedAtStart) {
+    auto log = dir / "run.log", events = dir / "events.jsonl", native = dir / "native.jsonl";
+    for (const auto& f : {log, events, native}) std::ofstream(f) << "an old run\n";
+    auto content = CopyContent(dir / "content");
+    std::ofstream(content / "scenes" / "Quiet.json") << R"({"objects": []})";
+    Result r = RunVantage("run " + Data() + " --content " + content.string() + " --scene Quiet --frames 2 --events " +
+                          events.string() + " --native-log " + native.string() + " --log " + log.string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ReadAll(events), "");
+    EXPECT_EQ(ReadAll(native), "");
+    EXPECT_EQ(ReadAll(log).find("an old run"), std::string::npos);
+}
+
+// SIGINT and SIGTERM run the quit path (the scripts save, the log is complete) and exit 128 + N.
+TEST_F(Player, ASignalEndsTheRunThroughItsQuitPath) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        auto log = dir / "run.log";
+        std::filesystem::remove(log);
+        std::filesystem::remove_all(dir / "data");
+        pid_t child = fork();
+        if (child == 0) {
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+            std::string data = (dir / "data").string(), logText = log.string();
+            execl(VANTAGE_BINARY, VANTAGE_BINARY, "run", "--data", data.c_str(), "--asset-url", "http://127.0.0.1:1",
+                  "--log", logText.c_str(), nullptr);
+            _exit(127);
+        }
+        // Paced in real time: wait until the home view is up, then signal.
+        for (int i = 0; i < 500 && ReadAll(log).find("HomePanel: open") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(child, sig);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+        EXPECT_TRUE(InOrder(ReadAll(log), {"HomePanel: open", "vantage: ran", "Lua start: destroyed"}));
+        EXPECT_TRUE(std::filesystem::exists(dir / "data" / "corvel.es3")) << "the scripts saved at quit";
+    }
+}
+
+TEST_F(Player, VersionNamesTheBuildSettings) {
+    Result r = RunVantage("--version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(InOrder(r.output, {"vantage 0.0.3", "asset server  http", "platform      LinuxPlayer"})) << r.output;
 }
 
 TEST_F(Player, SecondsLimitFollowsTheFixedClock) {
@@ -77,11 +226,6 @@ TEST_F(Player, BadInvocationsFailWithAClearMessage) {
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     }
-}
-
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 // The built-in scripts and resources packed into a signed set as scripts/play.sh does: numbered
@@ -141,8 +285,8 @@ TEST_F(ServedPlayer, TheLauncherUpdatesItsPatchLayerFromTheServedAssetSet) {
 
     EXPECT_EQ(r.status, 0) << r.output;
     std::string text = ReadAll(log);
-    EXPECT_NE(text.find("LoopProbe: update check Completed"), std::string::npos) << text;
     EXPECT_NE(text.find("vantage: hot update completed: "), std::string::npos) << text;
+    EXPECT_NE(r.output.find("launch        reached Home; update check: "), std::string::npos) << r.output;
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "patch" / "assets" / "Lua")) << text;
     EXPECT_NE(ReadAll(dir / "data" / "patch" / "asset-version.json").find("assets/Lua.zip"), std::string::npos);
     std::string sent = ReadAll(events);
@@ -190,7 +334,6 @@ TEST_F(ServedPlayer, FixedStepRunsRepeatByteForByte) {
                                   events.string() + " --native-log " + native.string() + ServerArgs(port));
             ASSERT_EQ(r.status, 0) << r.output;
             std::vector<std::string> files = {ReadAll(log), ReadAll(events), ReadAll(native)};
-            ASSERT_NE(files[0].find("LoopProbe: update check Completed"), std::string::npos) << files[0];
             ASSERT_NE(files[0].find("AssetService, update completed: 7 assets saved"), std::string::npos) << files[0];
             if (i == 0) {
                 first = files;

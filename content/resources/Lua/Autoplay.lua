@@ -10,7 +10,8 @@
 
 ---@class AutoplayStep
 ---@field name string what the step waits for, for the log
----@field act fun(ap: Autoplay)|nil done once when the step begins (a tap)
+---@field act fun(ap: Autoplay): boolean|nil what the player does when the step begins (a tap);
+--- tried again after every frame until it returns true
 ---@field done fun(ap: Autoplay): boolean checked after every frame until it holds
 ---@field timeout number|nil game seconds the step may take (default Autoplay.STEP_TIMEOUT)
 
@@ -47,9 +48,11 @@ function Autoplay:inScene(name)
 end
 
 -- Taps the middle of the object at `childPath` below the open view at `viewPath`, as a finger
--- would on the screen.
+-- would on the screen, once nothing covers it there (the launch view leaving, say); false while
+-- something else is on top.
 ---@param viewPath string
 ---@param childPath string
+---@return boolean
 function Autoplay:tap(viewPath, childPath)
     local view = UIManager.Instance:GetView(viewPath)
     if IsNull(view) then
@@ -59,9 +62,14 @@ function Autoplay:tap(viewPath, childPath)
     if IsNull(target) then
         error("no '" .. childPath .. "' in the view " .. viewPath, 2)
     end
-    local rect = RectTransformUtility.GetScreenRect(target)
+    local point = RectTransformUtility.GetScreenRect(target).center
+    local top = EventSystem.current:ObjectAt(point)
+    if IsNull(top) or not top.transform:IsChildOf(target) then
+        return false
+    end
     print("Autoplay: tap " .. view.name .. "/" .. childPath)
-    EventSystem.current:Tap(rect.center)
+    EventSystem.current:Tap(point)
+    return true
 end
 
 ---@type AutoplayStep[]
@@ -73,12 +81,12 @@ Autoplay.steps = {
     },
     {
         name = "mission selection open",
-        act = function(ap) ap:tap(Autoplay.HOME, "PlayButton") end,
+        act = function(ap) return ap:tap(Autoplay.HOME, "PlayButton") end,
         done = function(ap) return ap:viewOpen(Autoplay.MISSIONS) end,
     },
     {
         name = "level started",
-        act = function(ap) ap:tap(Autoplay.MISSIONS, "LevelList/Level1") end,
+        act = function(ap) return ap:tap(Autoplay.MISSIONS, "LevelList/Level1") end,
         done = function(ap) return ap:inScene("FpsScene") and GlobalVariable.SelectedLevelTb ~= nil end,
     },
     {
@@ -88,17 +96,17 @@ Autoplay.steps = {
     },
     {
         name = "home view open again",
-        act = function(ap) ap:tap(Autoplay.MISSIONS, "BackButton") end,
+        act = function(ap) return ap:tap(Autoplay.MISSIONS, "BackButton") end,
         done = function(ap) return ap:viewOpen(Autoplay.HOME) end,
     },
     {
         name = "armory open",
-        act = function(ap) ap:tap(Autoplay.HOME, "ArmoryButton") end,
+        act = function(ap) return ap:tap(Autoplay.HOME, "ArmoryButton") end,
         done = function(ap) return ap:viewOpen(Autoplay.ARMORY) end,
     },
     {
         name = "home view open after the armory",
-        act = function(ap) ap:tap(Autoplay.ARMORY, "BackButton") end,
+        act = function(ap) return ap:tap(Autoplay.ARMORY, "BackButton") end,
         done = function(ap) return ap:viewOpen(Autoplay.HOME) end,
     },
 }
@@ -138,9 +146,7 @@ function Autoplay:next()
         return
     end
     print("Autoplay: step " .. self.index .. ": " .. step.name)
-    if step.act then
-        step.act(self)
-    end
+    self.acted = step.act == nil
 end
 
 function Autoplay:update()
@@ -148,7 +154,10 @@ function Autoplay:update()
         return
     end
     local step = self.steps[self.index]
-    if step.done(self) then
+    if not self.acted then
+        self.acted = step.act(self)
+    end
+    if self.acted and step.done(self) then
         self:next()
         return
     end
