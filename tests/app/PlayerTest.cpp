@@ -294,6 +294,78 @@ TEST_F(ServedPlayer, TheLauncherUpdatesItsPatchLayerFromTheServedAssetSet) {
     EXPECT_NE(sent.find(R"("name":"zav_LaunchOperate_Decompress")"), std::string::npos) << sent;
 }
 
+// Scripts served as a hot update are the ones that run: the packaged start module takes the
+// patched set when the update has installed it, and says so.
+class ServedScripts : public ServedPlayer {
+protected:
+    void SetUp() override {
+        Player::SetUp();
+        setenv("VANTAGE_ZIPPWD", "player-test", 1);
+        keys = (dir / "dev").string();
+        ASSERT_EQ(RunVantage("keygen --out " + keys).status, 0);
+        // The served set: the built-in resources with a start module that greets differently.
+        std::filesystem::copy(std::string(VANTAGE_CONTENT_DIR) + "/resources", dir / "served",
+                              std::filesystem::copy_options::recursive);
+        auto start = dir / "served" / "Lua" / "start.lua";
+        std::string text = ReadAll(start);
+        const std::string greeting = R"(print("Lua start: launch " .. self.data.launches)";
+        ASSERT_NE(text.find(greeting), std::string::npos);
+        text.replace(text.find(greeting), greeting.size(), R"(print("Lua start: the served scripts, launch " .. self.data.launches)");
+        std::ofstream(start) << text;
+        Result packed = RunVantage("pack --input " + (dir / "served").string() + " --output " + (dir / "server").string() +
+                                   " --key " + keys + ".key --packaged " + std::string(VANTAGE_CONTENT_DIR) +
+                                   "/addressables/FPS/Res/HotFix");
+        ASSERT_EQ(packed.status, 0) << packed.output;
+    }
+    // A run without a server: the scripts installed so far.
+    std::string OfflineLog() {
+        auto log = dir / "offline.log";
+        Result r = RunVantage("run " + Data() + " --frames 200 --asset-url http://127.0.0.1:1 --log " + log.string());
+        EXPECT_EQ(r.status, 0) << r.output;
+        return ReadAll(log);
+    }
+};
+
+TEST_F(ServedScripts, AServedStartModuleRunsAndStaysForTheNextLaunch) {
+    int port = StartServe();
+    auto log = dir / "run.log";
+    Result r = RunVantage("run " + Data() + " --frames 300 --log " + log.string() + ServerArgs(port));
+    StopServe();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(InOrder(ReadAll(log), {"AssetService, update completed", "Lua start: running the patched scripts",
+                                       "Lua start: the served scripts, launch 1", "HomePanel: open"}));
+    EXPECT_TRUE(InOrder(OfflineLog(), {"Lua start: the served scripts, launch 2"}));
+}
+
+// However the update is cut short, the next launch runs one set as a whole: the served start
+// module with the served views, or the packaged ones.
+TEST_F(ServedScripts, APlayerKilledDuringTheUpdateRunsOneSetOfScriptsNextTime) {
+    int port = StartServe();
+    for (int delayMs : {5, 20, 60}) {
+        SCOPED_TRACE(delayMs);
+        std::filesystem::remove_all(dir / "data");
+        pid_t child = fork();
+        if (child == 0) {
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+            std::string data = (dir / "data").string(), url = "http://127.0.0.1:" + std::to_string(port),
+                        key = "asset-public-key=" + keys + ".pub";
+            execl(VANTAGE_BINARY, VANTAGE_BINARY, "run", "--data", data.c_str(), "--frames", "300", "--asset-url",
+                  url.c_str(), "--set", key.c_str(), nullptr);
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        std::string text = OfflineLog();
+        bool patched = text.find("Lua start: running the patched scripts") != std::string::npos;
+        bool served = text.find("Lua start: the served scripts") != std::string::npos;
+        EXPECT_EQ(patched, served) << text;
+        EXPECT_NE(text.find("HomePanel: open"), std::string::npos) << text;
+    }
+    StopServe();
+}
+
 // No server: the launch goes on with the installed set, and the log and the run's summary say
 // the check failed rather than reading like an up-to-date set.
 TEST_F(Player, AnUnreachableServerIsReportedAsAFailedCheck) {
