@@ -25,6 +25,7 @@ port="${VANTAGE_PLAY_PORT:-18431}"
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 
-./build/vantage run --data "$play/data" --frames 600 --realtime --log "$play/run.log" \
+# Paced in real time; the autoplay script ends the run (the limit is only a safety net).
+./build/vantage run --data "$play/data" --seconds 300 --realtime --autoplay --progress --log "$play/run.log" \
   --asset-url "http://127.0.0.1:$port" --set "asset-public-key=$play/dev.pub" \
   --events "$play/events.jsonl" --native-log "$play/native.jsonl" "$@"

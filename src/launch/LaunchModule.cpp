@@ -4,6 +4,7 @@
 #include "engine/lua/Registrations.h"
 #include "launch/GameManager.h"
 #include "launch/GmToolSetActive.h"
+#include "launch/InputBehaviour.h"
 #include "launch/LaunchPanel.h"
 #include "launch/LuaBaseBehaviour.h"
 #include "launch/LuaService.h"
@@ -27,5 +28,6 @@ void RegisterLaunchModule() {
     components.Register<NpcPanel>("NpcPanel");
     components.Register<ResUiBaseCs>("ResUiBaseCs");
     components.Register<GmToolSetActive>("GmToolSetActive");
+    components.Register<InputBehaviour>("InputBehaviour");
     engine::lua::AddRegistration("launch", &RegisterLaunchLua);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
 #include "launch/LaunchReport.h"
 #include "launch/LuaBaseBehaviour.h"
 
@@ -43,6 +44,8 @@ void UIManager::Awake() {
     _viewCanvas = root->Find("ViewCanvas");
     _bgCanvas = root->Find("BgCanvas");
     _bgCamera = root->Find("BgCamera");
+    if (_bgCanvas)
+        if (Transform* image = _bgCanvas->Find("BgImage")) _bgImage = image->gameObject()->GetComponent<engine::Image>();
     for (auto [canvas, name] : {std::pair{&_launchCanvas, "LaunchCanvas"}, std::pair{&_viewCanvas, "ViewCanvas"},
                                 std::pair{&_bgCanvas, "BgCanvas"}, std::pair{&_bgCamera, "BgCamera"}})
         if (!*canvas) Log::Error(std::string("UIManager: the UI root '") + root->name() + "' has no child '" + name + "'");
@@ -134,6 +137,11 @@ void UIManager::BgCameraAnim(float px, float py, float pz, float ex, float ey, f
     Transform* camera = Required(_bgCamera, "BgCamera");
     engine::Tweens::LocalMove(camera, Vector3(px, py, pz), time)->SetEase(engine::Ease::OutCubic);
     engine::Tweens::LocalRotate(camera, Vector3(ex, ey, ez), time)->SetEase(engine::Ease::OutCubic);
+}
+
+void UIManager::SetBgImage(engine::Sprite* sprite) {
+    if (!_bgImage) throw std::runtime_error("UIManager: the UI root has no image on 'BgCanvas/BgImage'");
+    _bgImage->set_sprite(sprite);
 }
 
 void UIManager::SetBgCameraActive(bool active) { Required(_bgCamera, "BgCamera")->gameObject()->SetActive(active); }

@@ -15,6 +15,8 @@
 
 namespace engine {
 class GameObject;
+class Image;
+class Sprite;
 class Transform;
 }  // namespace engine
 
@@ -50,6 +52,8 @@ public:
     // both started together.
     void BgCameraAnim(float px, float py, float pz, float ex, float ey, float ez, float time);
     void SetBgCameraActive(bool active);
+    // Shows the sprite in the background picture (the image on "BgCanvas/BgImage").
+    void SetBgImage(engine::Sprite* sprite);
 
     // The open views: whether `path` is recorded, its object (null once destroyed elsewhere), and
     // the recorded paths in opening order.
@@ -80,5 +84,6 @@ private:
     engine::Ref<engine::Transform> _viewCanvas;
     engine::Ref<engine::Transform> _bgCanvas;
     engine::Ref<engine::Transform> _bgCamera;
+    engine::Ref<engine::Image> _bgImage;
     bool _duplicate = false;
 };

@@ -4,8 +4,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/lua/Binder.h"
+#include "engine/resources/Sprite.h"
 #include "launch/GameManager.h"
 #include "launch/GlobalVariable.h"
+#include "launch/InputBehaviour.h"
 #include "launch/LaunchModule.h"
 #include "launch/LuaBaseBehaviour.h"
 #include "launch/LuaService.h"
@@ -79,9 +81,19 @@ void RegisterViews(lua::Registry& r) {
                 lua::Names{"px", "py", "pz", "ex", "ey", "ez"})
         .Method("BgCameraAnim", &UIManager::BgCameraAnim, lua::Names{"px", "py", "pz", "ex", "ey", "ez", "time"})
         .Method("SetBgCameraActive", &UIManager::SetBgCameraActive, lua::Names{"active"})
+        .Method("SetBgImage", &UIManager::SetBgImage, lua::Names{"sprite"})
         .Method("IsOpen", &UIManager::IsOpen, lua::Names{"path"})
         .Method("GetView", &UIManager::GetView, lua::Names{"path"})
         .Method("OpenPaths", &UIManager::OpenPaths);
+
+    r.Class<InputBehaviour, engine::Behaviour>("InputBehaviour")
+        .Doc("A drag relay: onDragEvent(delta) hears the pointer's movement of every drag over its UI element.")
+        .Property("onDragEvent", [](const InputBehaviour& b) { return b.onDragEventFunction; },
+                  [](InputBehaviour& b, lua::Function fn) {
+                      b.onDragEventFunction = fn;
+                      if (fn) b.onDragEvent = fn.Bind<void(engine::Vector2)>();
+                      else b.onDragEvent = nullptr;
+                  });
 
     r.Class<LuaBaseBehaviour, engine::Behaviour>("LuaBaseBehaviour")
         .Property("self", [](const LuaBaseBehaviour& b) { return b.self; })

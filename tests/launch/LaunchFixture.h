@@ -24,6 +24,7 @@
 #include "engine/resources/Addressables.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/TweenModule.h"
+#include "engine/ui/UiModule.h"
 #include "launch/GameManager.h"
 #include "launch/GlobalVariable.h"
 #include "launch/LaunchModule.h"
@@ -42,7 +43,7 @@ inline const char* kLauncherScene = R"({"objects": [
   {"name": "UIRoot", "rect": true, "components": [{"type": "UIManager"}], "children": [
     {"name": "LaunchCanvas", "rect": true},
     {"name": "ViewCanvas", "rect": true},
-    {"name": "BgCanvas", "rect": true, "children": [{"name": "BgImage", "rect": true}]},
+    {"name": "BgCanvas", "rect": true, "children": [{"name": "BgImage", "rect": true, "components": [{"type": "Image"}]}]},
     {"name": "BgCamera", "position": [0, 1, -10]}
   ]},
   {"name": "LuaService", "components": [{"type": "LuaService"}]}
@@ -128,6 +129,7 @@ protected:
         RegisterAnalyticsModule();
         RegisterScriptHelpersModule();
         engine::RegisterTweenModule();
+        engine::RegisterUiModule();
         UseScratch();
         hook_ = engine::Log::AddMainThreadHook([this](const std::string& c, const std::string& trace, engine::LogType t) {
             log.push_back({t, c, trace});

@@ -262,3 +262,25 @@ TEST_F(Launch, AnExceptionEndsTheLaunchWhereItStandsAndKeepsTheView) {
 
 }  // namespace
 }  // namespace vtest
+
+namespace vtest {
+namespace {
+
+// A hot-updated script set is taken whole from its module list; the built-in list must name
+// every module the content ships, or a patched copy of the missing one would never run.
+TEST(BuiltInScripts, TheModuleListNamesEveryModule) {
+    const std::filesystem::path root = std::filesystem::path(VANTAGE_CONTENT_DIR) / "resources";
+    std::ifstream in(root / "Lua" / "modules.lua");
+    std::string list((std::istreambuf_iterator<char>(in)), {});
+    int modules = 0;
+    for (auto& e : std::filesystem::recursive_directory_iterator(root / "Lua")) {
+        if (!e.is_regular_file() || e.path().extension() != ".lua") continue;
+        std::string name = std::filesystem::relative(e.path(), root).replace_extension().generic_string();
+        EXPECT_NE(list.find("\"" + name + "\""), std::string::npos) << name;
+        ++modules;
+    }
+    EXPECT_GT(modules, 5);
+}
+
+}  // namespace
+}  // namespace vtest

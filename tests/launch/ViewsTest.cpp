@@ -7,6 +7,8 @@
 
 #include "LaunchFixture.h"
 #include "engine/lua/State.h"
+#include "engine/ui/Image.h"
+#include "launch/InputBehaviour.h"
 #include "launch/LuaBaseBehaviour.h"
 #include "launch/SceneHome.h"
 
@@ -192,6 +194,24 @@ TEST_F(ViewsTest, TheCanvasesTakeViewsKeepingTheirWorldPose) {
     EXPECT_EQ(go->transform()->parent(), ui->launchCanvas());
     EXPECT_EQ(go->transform()->localScale().x, 1.0f);
     EXPECT_NEAR(go->transform()->position().x, 3.0f, 1e-5f);
+}
+
+TEST_F(ViewsTest, TheBackgroundPictureShowsTheSpriteAndADragReachesTheScript) {
+    engine::Texture2D texture(4, 4);
+    auto sprite = engine::Sprite::Create(&texture, {0, 0, 4, 4});
+    ui->SetBgImage(sprite.get());
+    auto* image = ui->bgCanvas()->Find("BgImage")->gameObject()->GetComponent<engine::Image>();
+    EXPECT_EQ(image->sprite(), sprite.get());
+
+    auto* relay = GameObject::Create("Stick")->AddComponent<InputBehaviour>();
+    Lua().SetGlobal("relay", relay);
+    Lua().DoString("drags = {} relay.onDragEvent = function(d) drags[#drags + 1] = d.x .. ',' .. d.y end");
+    engine::PointerEventData drag;
+    drag.delta = {3, -2};
+    relay->OnDrag(drag);
+    Lua().DoString("relay.onDragEvent = nil");
+    relay->OnDrag(drag);
+    EXPECT_EQ(Lua().Global<std::vector<std::string>>("drags"), std::vector<std::string>{"3.0,-2.0"});
 }
 
 TEST_F(ViewsTest, TheBackgroundCameraIsPlacedAtOnceOrAnimatedWithOutCubicEasing) {

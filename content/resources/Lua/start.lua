@@ -14,7 +14,8 @@
 ---@class ScriptSet
 ---@field root string the folder the scripts come from ("" for the packaged copies)
 ---@field texts table<string, string> module name -> source text of the patched set
-if not SCRIPT_SET then
+-- A host without the update service (a bare Lua state) runs the packaged scripts.
+if not SCRIPT_SET and AssetService and ExtendFunction then
     ---@type ScriptSet
     SCRIPT_SET = { root = "", texts = {} }
 
@@ -105,8 +106,8 @@ function M:init()
         self.data = saved
     end
     self.data.launches = (self.data.launches or 0) + 1
-    print("Lua start: launch " .. self.data.launches .. " (scripts " ..
-        (SCRIPT_SET.root ~= "" and "patched" or "packaged") .. ")")
+    local patched = SCRIPT_SET and SCRIPT_SET.root ~= ""
+    print("Lua start: launch " .. self.data.launches .. " (scripts " .. (patched and "patched" or "packaged") .. ")")
 end
 
 function M:update()

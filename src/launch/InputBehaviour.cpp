@@ -1,0 +1,7 @@
+#include "launch/InputBehaviour.h"
+
+void InputBehaviour::OnDrag(engine::PointerEventData& eventData) {
+    if (!onDragEvent) return;
+    engine::Vector2 delta = eventData.delta;
+    _dragCall([&] { onDragEvent(delta); });
+}
