@@ -192,7 +192,9 @@ bool LaunchPanel::UpdateWaitOver(double start, double limit) {
     LaunchReport& report = LaunchReport::Current();
     auto& assets = Framework::Service::ASSET();
     if (_flags->completed) {
-        report.updateOutcome = Outcome(assets.updateStatus());
+        const Framework::UpdateStatus& status = assets.updateStatus();
+        // The check reports completion before it records its outcome only while it is finishing.
+        report.updateOutcome = status.finished() ? Outcome(status) : std::string("reported complete");
         return true;
     }
     const Framework::UpdateStatus& status = assets.updateStatus();
