@@ -105,6 +105,35 @@ std::filesystem::path CopyContent(const std::filesystem::path& to) {
     return to;
 }
 
+// Steps added by an extension module run after the step they name; a step that does not come
+// true in time ends the run with status 1, naming it.
+TEST_F(Player, AutoplayExtensionsAddStepsAndAStepThatNeverHappensFailsTheRun) {
+    auto content = CopyContent(dir / "content");
+    auto autoplay = content / "resources" / "Lua" / "Autoplay.lua";
+    std::string text = ReadAll(autoplay);
+    const std::string none = "Autoplay.EXTENSIONS = {}";
+    ASSERT_NE(text.find(none), std::string::npos);
+    text.replace(text.find(none), none.size(), R"(Autoplay.EXTENSIONS = { "Lua/Autoplay/Extra" })");
+    std::ofstream(autoplay) << text;
+    std::filesystem::create_directories(content / "resources" / "Lua" / "Autoplay");
+    std::ofstream(content / "resources" / "Lua" / "Autoplay" / "Extra.lua") << R"(
+return {
+    after = "level started",
+    steps = {
+        { name = "extra", act = function() print("Autoplay: the extra step acts") return true end,
+          done = function() return true end },
+        { name = "something that never happens", done = function() return false end, timeout = 0.5 },
+    },
+})";
+    auto log = dir / "run.log";
+    Result r = RunVantage("run " + Data() + " --content " + content.string() +
+                          " --frames 5000 --asset-url http://127.0.0.1:1 --autoplay --log " + log.string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(InOrder(ReadAll(log), {"Autoplay: step 3: level started", "Autoplay: step 4: extra",
+                                       "Autoplay: the extra step acts", "Autoplay: step 5: something that never happens",
+                                       "(something that never happens) did not happen within 0.5 s"}));
+}
+
 // How the exit status says the run went.
 TEST_F(Player, TheExitStatusSaysHowTheRunWent) {
     auto content = CopyContent(dir / "content");
