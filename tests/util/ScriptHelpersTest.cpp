@@ -128,6 +128,28 @@ TEST_F(ScriptHelpersTest, PatchPathParseAndFileProbes) {
     EXPECT_FALSE(ExtendFunction::HasRemoteLuaUpdate(file + ".missing"));
 }
 
+TEST_F(ScriptHelpersTest, RaycastHitsComeNearestFirst) {
+    struct Hit {
+        float distance;
+        int id;
+    };
+    struct Case {
+        std::vector<float> distances, sorted;
+    } cases[] = {{{}, {}}, {{5, 1, 3}, {1, 3, 5}}, {{2, 2, 1}, {1, 2, 2}}, {{7}, {7}}, {{0.5f, 2000, 0}, {0, 0.5f, 2000}}};
+    for (const auto& c : cases) {
+        std::vector<Hit> hits;
+        for (float d : c.distances) hits.push_back({d, static_cast<int>(hits.size())});
+        ExtendFunction::SortNearestFirst(hits);
+        std::vector<float> got;
+        for (const Hit& h : hits) got.push_back(h.distance);
+        EXPECT_EQ(got, c.sorted);
+    }
+    // Many equal distances: a comparison that is not a strict ordering could run past the ends.
+    std::vector<Hit> same(64, Hit{1, 0});
+    ExtendFunction::SortNearestFirst(same);
+    EXPECT_EQ(same.size(), 64u);
+}
+
 TEST_F(ScriptHelpersTest, EscapePathRunsFromThePositionToTheNextWaypointAndOnToTheLast) {
     auto lua = Lua();
     lua::Table way = lua->DoString("local t = {} for i = 1, 5 do t[i] = Vector3(i, 0, 0) end return t").As<lua::Table>();

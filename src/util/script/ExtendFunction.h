@@ -7,6 +7,7 @@
 //
 // Reading a level file into a level model (ReadConfig, ParseConfig) belongs to the level model,
 // which stands above these helpers; it joins the same script table where it is registered.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,4 +80,12 @@ public:
     // std::invalid_argument, so a script cannot write outside those folders.
     static void WriteConfig(const std::string& fileName, const std::string& configJson);
     static void WriteConfigLua(const std::string& fileName, const std::string& configLua);
+
+    // The order of the all-hits raycast's result: nearest first. A strict "less than" on the
+    // distance (a "less than or equal" comparison is no valid ordering for a sort and may
+    // overrun); hits at the same distance keep no particular order.
+    template <class Hit>
+    static void SortNearestFirst(std::vector<Hit>& hits) {
+        std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
+    }
 };
