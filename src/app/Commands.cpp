@@ -37,6 +37,7 @@ const std::vector<Command>& Commands() {
         {"pack", "pack an asset set for the server (signed list, encrypted scripts)", vantage::tooling::PackCommand},
         {"keygen", "make the Ed25519 key pair that signs asset lists", vantage::tooling::KeygenCommand},
         {"serve", "serve a folder over HTTP on loopback, with fault injection", vantage::tooling::ServeCommand},
+        {"download", "fetch a file with resume support, as the in-game download panel does", DownloadCommand},
     };
     return commands;
 }

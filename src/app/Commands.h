@@ -17,6 +17,7 @@ struct Command {
 const std::vector<Command>& Commands();
 int Dispatch(int argc, char** argv);
 
-int RunCommand(const std::vector<std::string>& args);  // Player.cpp
+int RunCommand(const std::vector<std::string>& args);       // Player.cpp
+int DownloadCommand(const std::vector<std::string>& args);  // DownloadCommand.cpp
 
 }  // namespace app

@@ -4,8 +4,9 @@ namespace engine::lua {
 class Registry;
 }
 
-// Adds RegisterNetLua to the Lua registrations. Called once at player start-up.
+// Registers the download panel (TobrinBreakpointRenewal) with the UI widgets it uses, and adds
+// RegisterNetLua to the Lua registrations. Called once at player start-up.
 void RegisterNetModule();
 
-// HttpUtil for the scripts (net_lua.cpp).
+// HttpUtil and the download panel for the scripts (net_lua.cpp).
 void RegisterNetLua(engine::lua::Registry& r);

@@ -12,12 +12,14 @@
 #include "engine/web/WWWForm.h"
 #include "net/HttpUtil.h"
 #include "net/NetModule.h"
+#include "net/TobrinBreakpointRenewal.h"
 #include "net/WebRequestResult.h"
 
 namespace lua = engine::lua;
 using lua::Names;
 using Util::Web::Dictionary;
 using Util::Web::HttpUtil;
+using Util::Web::TobrinBreakpointRenewal;
 using Util::Web::WebRequestResult;
 
 namespace {
@@ -87,4 +89,19 @@ void RegisterNetLua(lua::Registry& r) {
                     return HttpUtil::BuildUrl(url, ToDictionary(query));
                 },
                 Names{"url", "query"});
+
+    r.Class<TobrinBreakpointRenewal, engine::Behaviour>("TobrinBreakpointRenewal")
+        .Property("ProgressBar", [](const TobrinBreakpointRenewal& d) { return d.ProgressBar.get(); },
+                  [](TobrinBreakpointRenewal& d, engine::Slider* s) { d.ProgressBar = engine::Ref<engine::Slider>(s); })
+        .Property("SliderValue", [](const TobrinBreakpointRenewal& d) { return d.SliderValue.get(); },
+                  [](TobrinBreakpointRenewal& d, engine::Text* t) { d.SliderValue = engine::Ref<engine::Text>(t); })
+        .Property("Url", &TobrinBreakpointRenewal::Url)
+        .Property("FilePath", &TobrinBreakpointRenewal::FilePath)
+        .Property("Sha256", &TobrinBreakpointRenewal::Sha256)
+        .Property("isStop", &TobrinBreakpointRenewal::isStop)
+        .Property("isDownloading", &TobrinBreakpointRenewal::isDownloading)
+        .Method("TargetFile", &TobrinBreakpointRenewal::TargetFile)
+        .Method("OnClickStartDownload", &TobrinBreakpointRenewal::OnClickStartDownload)
+        .Method("OnClickStop", &TobrinBreakpointRenewal::OnClickStop)
+        .Method("CallBack", &TobrinBreakpointRenewal::CallBack);
 }
