@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <span>
@@ -148,23 +149,55 @@ struct RangeTransfer::Answer {
         return true;
     }
 
-    // The body sink.
+    // The body sink. The transport hands the body over in pieces of at most 16 KB; they are
+    // gathered into blocks of kBlock bytes before they are written, so a large file takes a few
+    // hundred writes, not thousands. On a slow link a block would take long to fill: gathered
+    // bytes older than kMaxAge are written with the next piece, so the file (and the progress)
+    // keeps up with what arrives.
     bool Take(long code, const Headers& headers, std::span<const uint8_t> bytes) {
         if (!judged && !Judge(code, headers)) return false;
         if (!accepted) return true;
-        try {
-            file->Append(bytes.data(), bytes.size());
-        } catch (const std::exception& e) {
-            writeError = e.what();
-            length.store(file->length(), std::memory_order_release);
-            return false;
-        }
         // Caught up with the file: hash the new bytes as they pass.
-        if ((digestKnown || !digests.empty()) && hashed + bytes.size() == file->length()) {
+        if ((digestKnown || !digests.empty()) && hashed == file->length() + pending.size()) {
             hasher.Update(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
             hashed += bytes.size();
         }
-        written.fetch_add(bytes.size(), std::memory_order_relaxed);
+        const auto now = std::chrono::steady_clock::now();
+        if (!pending.empty() && (pending.size() + bytes.size() > kBlock || now - pendingSince > kMaxAge) && !Flush())
+            return false;
+        if (bytes.size() >= kBlock) {
+            if (!Write(bytes.data(), bytes.size())) return false;
+        } else {
+            if (pending.capacity() < kBlock) pending.reserve(kBlock);
+            if (pending.empty()) pendingSince = now;
+            pending.insert(pending.end(), bytes.begin(), bytes.end());
+        }
+        return true;
+    }
+
+    // Writes the gathered bytes; false (with writeError set) when the disk refuses.
+    bool Flush() {
+        if (pending.empty()) return true;
+        bool ok = Write(pending.data(), pending.size());
+        pending.clear();
+        return ok;
+    }
+
+private:
+    static constexpr size_t kBlock = 256u << 10;
+    static constexpr std::chrono::milliseconds kMaxAge{100};
+    std::vector<uint8_t> pending;
+    std::chrono::steady_clock::time_point pendingSince;
+
+    bool Write(const uint8_t* data, size_t size) {
+        try {
+            file->Append(data, size);
+        } catch (const std::exception& e) {
+            if (writeError.empty()) writeError = e.what();
+            length.store(file->length(), std::memory_order_release);
+            return false;
+        }
+        written.fetch_add(size, std::memory_order_relaxed);
         length.store(file->length(), std::memory_order_release);
         return true;
     }
@@ -334,6 +367,7 @@ void RangeTransfer::FollowRange() {
 void RangeTransfer::EndRange() {
     std::unique_ptr<WebRequest> done = std::move(request_);
     Answer& a = *answer_;
+    a.Flush();  // the worker is done: the last gathered bytes go to disk
     // An answer without a body never reached the sink: judge it now (the worker is done).
     if (!a.judged && !done->isNetworkError() && (done->responseCode() == 200 || done->responseCode() == 206))
         a.Judge(done->responseCode(), done->responseHeaders());
@@ -366,6 +400,7 @@ void RangeTransfer::EndRange() {
 void RangeTransfer::TakeBackAnswer(bool notify) {
     std::shared_ptr<Answer> taken = std::move(answer_);
     Answer& a = *taken;
+    if (!a.Flush()) Log::Warning("RangeTransfer: " + a.writeError);
     if (a.threwAway)
         Log::Warning("RangeTransfer: the server sent the whole of " + url_ + " instead of the missing part; " +
                      path_.string() + " started again from zero");

@@ -20,9 +20,9 @@
 // - Every way out (completion, failure, pause, destruction) writes what has arrived, syncs it to
 //   disk and closes the file, so a resume after a kill starts from bytes that are really there.
 //
-// The body goes straight from the transport to the file, in blocks of up to 256 KB on the web
-// transport's worker thread, as it arrives: nothing is gathered in memory, nothing is copied per
-// frame. The main thread sees the length grow (with the fixed step, only when the answer is in).
+// The body goes straight from the transport to the file on the web transport's worker thread,
+// gathered into blocks of 256 KB (written sooner on a slow link): nothing else is held in
+// memory, nothing is copied per frame. The main thread sees the length grow (with the fixed step, only when the answer is in).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
