@@ -151,26 +151,11 @@ std::optional<std::string> ForScript(const std::optional<Framework::ByteArray>& 
     return Util::Web::TextOf(*bytes);
 }
 
-// Calls `callback(result)` when the load completes, or `callback(nil, error)` when it fails.
-template <class T>
-engine::Task<void> Deliver(engine::Task<T> load, lua::Function callback, std::string what) {
-    std::string error;
-    T result{};
-    try {
-        result = co_await load;
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    if (error.empty()) {
-        lua::CallScript(callback, what, ForScript(result));
-    } else {
-        lua::CallScript(callback, what, lua::Value(), error);
-    }
-}
-
+// The result reaches the script in the callback (LoadService's Doc line says how).
 template <class T>
 void Start(engine::Task<T> load, lua::Function callback, const char* what) {
-    auto running = Deliver(std::move(load), std::move(callback), std::string("LoadService.") + what);
+    auto running = lua::DeliverToScript(std::move(load), std::move(callback), std::string("LoadService.") + what,
+                                        [](const T& result) { return ForScript(result); });
 }
 
 void RegisterAssetDelivery(lua::Registry& r) {
@@ -204,7 +189,7 @@ void RegisterAssetDelivery(lua::Registry& r) {
         // Downloads one asset of the remote list into the patch layer; `callback(ok)`.
         .Method("DownloadAsset",
                 [](AssetService& a, const std::string& id, lua::Function callback) {
-                    auto running = Deliver(a.DownloadAsset(id), std::move(callback), "AssetService.DownloadAsset");
+                    auto running = lua::DeliverToScript(a.DownloadAsset(id), std::move(callback), "AssetService.DownloadAsset");
                 },
                 Names{"assetId", "callback"})
         .Static("GetPatchCacheUri", &AssetService::GetPatchCacheUri, Names{"assetPath"})
