@@ -1,6 +1,7 @@
 #include "app/Modules.h"
 
 #include "assets/AssetsModule.h"
+#include "config/ConfigModule.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UiModule.h"
 #include "launch/LaunchModule.h"
@@ -28,6 +29,7 @@ void RegisterModules() {
     RegisterAnalyticsModule();
     RegisterAssetsModule();
     RegisterNetModule();
+    RegisterConfigModule();
 }
 
 }  // namespace app
