@@ -40,16 +40,24 @@ protected:
         server = work / "server";
         assetsIn = work / "assets";
         vantage::tooling::GenerateKeyPair(work / "keys" / "asset", false);
-        // The packaged game: stamp 5, one config at version 1.
+        // The packaged game: stamp 5, one config at version 0, and what a test adds to
+        // `packagedTexts` (addressable key -> text) before SetUp, each at version 0.
+        std::string items = R"({"path":"Assets/FPS/Res/HotFix/Configs/a.json","version":0})";
+        std::string entries =
+            R"({"key": "Assets/FPS/Res/HotFix/manifest.json", "file": "Assets/FPS/Res/HotFix/manifest.json", "type": "TextAsset"},
+            {"key": "Assets/FPS/Res/HotFix/asset-version.json", "file": "Assets/FPS/Res/HotFix/asset-version.json", "type": "TextAsset"})";
+        for (auto& [key, text] : packagedTexts) {
+            WriteText(content / key, text);
+            items += R"(,{"path":")" + key + R"(","version":0})";
+            entries += R"(, {"key": ")" + key + R"(", "file": ")" + key + R"(", "type": "TextAsset"})";
+        }
         WriteText(content / "Assets/FPS/Res/HotFix/manifest.json", R"({"asset_last_update": 5})");
         WriteText(content / "Assets/FPS/Res/HotFix/asset-version.json",
-                  R"({"vers":1,"lastupdate":5,"items":[{"path":"Configs/a.json","version":0}]})");
+                  R"({"vers":1,"lastupdate":5,"items":[)" + items + "]}");
         // The packaged lists are addressable text assets, as the game ships them.
-        WriteText(content / "catalog.json", R"({"entries": [
-            {"key": "Assets/FPS/Res/HotFix/manifest.json", "file": "Assets/FPS/Res/HotFix/manifest.json", "type": "TextAsset"},
-            {"key": "Assets/FPS/Res/HotFix/asset-version.json", "file": "Assets/FPS/Res/HotFix/asset-version.json", "type": "TextAsset"}]})");
-        WriteText(assetsIn / "Configs/a.json", R"({"a":2})");
-        WriteText(assetsIn / "Configs/b.json", R"({"b":1})");
+        WriteText(content / "catalog.json", R"({"entries": [)" + entries + "]}");
+        WriteText(assetsIn / "Assets/FPS/Res/HotFix/Configs/a.json", R"({"a":2})");
+        WriteText(assetsIn / "Assets/FPS/Res/HotFix/Configs/b.json", R"({"b":1})");
         WriteText(assetsIn / "Lua/start.txt", "print('new start')");
         WriteText(assetsIn / "Lua/ui/view.txt", "return {}");
         Pack(6);
@@ -108,6 +116,7 @@ protected:
         Frames(2);
     }
 
+    std::map<std::string, std::string> packagedTexts;
     fs::path work, content, server, assetsIn;
     std::unique_ptr<vantage::tooling::StaticServer> http;
     std::vector<float> progress;

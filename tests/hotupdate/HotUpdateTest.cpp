@@ -36,8 +36,8 @@ TEST_F(HotUpdate, FullUpdateSavesTheBatchUnpacksTheArchiveAndPublishes) {
         EXPECT_GE(progress[i], 0.0f);
         EXPECT_LT(progress[i], 0.995f) << "reported complete before the save";
     }
-    EXPECT_EQ(ReadText(Patch() / "Configs/a.json"), R"({"a":2})");
-    EXPECT_EQ(ReadText(Patch() / "Configs/b.json"), R"({"b":1})");
+    EXPECT_EQ(ReadText(Patch() / "Assets/FPS/Res/HotFix/Configs/a.json"), R"({"a":2})");
+    EXPECT_EQ(ReadText(Patch() / "Assets/FPS/Res/HotFix/Configs/b.json"), R"({"b":1})");
     EXPECT_EQ(ReadText(Patch() / "assets/Lua/start.txt"), "print('new start')");
     EXPECT_EQ(ReadText(Patch() / "assets/Lua/ui/view.txt"), "return {}");
     EXPECT_FALSE(std::filesystem::exists(Patch() / ".staging"));
@@ -99,7 +99,8 @@ TEST_F(HotUpdate, AnUnpackedArchiveAlteredOnDiskIsDroppedAtLaunch) {
         init.Result();
         EXPECT_FALSE(Assets().HasPatchLuaUpdate());
         EXPECT_EQ(Assets().GetPatchVersion("assets/Lua.zip"), nullptr);
-        EXPECT_NE(Assets().GetPatchVersion("Configs/a.json"), nullptr) << "plain patched files stay";
+        EXPECT_NE(Assets().GetPatchVersion("Assets/FPS/Res/HotFix/Configs/a.json"), nullptr)
+            << "plain patched files stay";
         EXPECT_TRUE(log.Has(std::string("AssetService, patched archive assets/Lua.zip dropped: ") + c.why,
                             engine::LogType::Warning));
         ASSERT_EQ(Assets().patchingAssets.size(), 1u);
@@ -112,16 +113,17 @@ TEST_F(HotUpdate, AnUnpackedArchiveAlteredOnDiskIsDroppedAtLaunch) {
 TEST_F(HotUpdate, ANewerPackagedSetWinsOverOlderPatches) {
     RunUpdate();
     ASSERT_EQ(Assets().updateStatus().outcome, UpdateOutcome::Completed);
-    ASSERT_EQ(ReadText(Patch() / "Configs/a.json"), R"({"a":2})");
+    ASSERT_EQ(ReadText(Patch() / "Assets/FPS/Res/HotFix/Configs/a.json"), R"({"a":2})");
     // The new build: a.json changed, the scripts built in, and its packaged lists written by
     // the pack tool from the same sequence as the served sets.
-    WriteText(assetsIn / "Configs/a.json", R"({"a":"build 2"})");
+    WriteText(assetsIn / "Assets/FPS/Res/HotFix/Configs/a.json", R"({"a":"build 2"})");
     WriteText(content / "Assets/FPS/Res/HotFix/Configs/a.json", R"({"a":"build 2"})");
     WriteText(content / "resources/Lua/start.txt", "print('built in')");
     WriteText(content / "catalog.json", R"({"entries": [
         {"key": "Assets/FPS/Res/HotFix/manifest.json", "file": "Assets/FPS/Res/HotFix/manifest.json", "type": "TextAsset"},
         {"key": "Assets/FPS/Res/HotFix/asset-version.json", "file": "Assets/FPS/Res/HotFix/asset-version.json", "type": "TextAsset"},
-        {"key": "Configs/a.json", "file": "Assets/FPS/Res/HotFix/Configs/a.json", "type": "TextAsset"}]})");
+        {"key": "Assets/FPS/Res/HotFix/Configs/a.json", "file": "Assets/FPS/Res/HotFix/Configs/a.json",
+         "type": "TextAsset"}]})");
     vantage::tooling::PackOptions o;
     o.input = assetsIn;
     o.output = server;
@@ -135,7 +137,9 @@ TEST_F(HotUpdate, ANewerPackagedSetWinsOverOlderPatches) {
     auto shipped = nlohmann::json::parse(ReadText(content / "Assets/FPS/Res/HotFix/asset-version.json"));
     std::map<std::string, int64_t> versions;
     for (auto& i : shipped["items"]) versions[i["path"]] = i["version"];
-    EXPECT_EQ(versions, (std::map<std::string, int64_t>{{"Configs/a.json", 7}, {"Configs/b.json", 6}, {"assets/Lua.zip", 6}}));
+    EXPECT_EQ(versions, (std::map<std::string, int64_t>{{"Assets/FPS/Res/HotFix/Configs/a.json", 7},
+                                                        {"Assets/FPS/Res/HotFix/Configs/b.json", 6},
+                                                        {"assets/Lua.zip", 6}}));
     EXPECT_EQ(ReadText(content / "Assets/FPS/Res/HotFix/manifest.json"), "{\"asset_last_update\":7}\n");
 
     // The upgraded build's first launch: the patch folder still holds set 6.
@@ -145,9 +149,10 @@ TEST_F(HotUpdate, ANewerPackagedSetWinsOverOlderPatches) {
     engine_ = std::make_unique<engine::Engine>(Settings());
     RunUpdate();
     EXPECT_EQ(Assets().updateStatus().outcome, UpdateOutcome::Completed);
-    EXPECT_FALSE(Assets().HasPatchUpdate("Configs/a.json"));
+    EXPECT_FALSE(Assets().HasPatchUpdate("Assets/FPS/Res/HotFix/Configs/a.json"));
     EXPECT_FALSE(Assets().HasPatchLuaUpdate());
-    auto a = Framework::Service::LOADER().LoadStringAsync("Configs/a.json", Framework::AssetLoadType::LatestLocal);
+    auto a = Framework::Service::LOADER().LoadStringAsync("Assets/FPS/Res/HotFix/Configs/a.json",
+                                                          Framework::AssetLoadType::LatestLocal);
     ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return a.IsCompleted(); }));
     EXPECT_EQ(a.Result(), R"({"a":"build 2"})");
     auto start = Framework::Service::LOADER().LoadStringAsync("Lua/start");
@@ -232,14 +237,14 @@ TEST_F(HotUpdate, SameStampRequestsNoListAndReportsOne) {
 }
 
 TEST_F(HotUpdate, AFileFailingTwiceThenSucceedingIsSavedWithTheBatch) {
-    http->AddFault({FaultKind::Status, "/0.0.3/Configs/b.json", 503, 0, 2});
+    http->AddFault({FaultKind::Status, "/0.0.3/Assets/FPS/Res/HotFix/Configs/b.json", 503, 0, 2});
     RunUpdate();
     ASSERT_EQ(Assets().updateStatus().outcome, UpdateOutcome::Completed) << Assets().updateStatus().detail;
-    EXPECT_EQ(http->RequestCount("/0.0.3/Configs/b.json"), 3);
+    EXPECT_EQ(http->RequestCount("/0.0.3/Assets/FPS/Res/HotFix/Configs/b.json"), 3);
     EXPECT_EQ(progress.back(), 1.0f);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].size(), 3u);
-    EXPECT_EQ(events[0].back(), "Configs/b.json");
+    EXPECT_EQ(events[0].back(), "Assets/FPS/Res/HotFix/Configs/b.json");
 }
 
 // Edits the served asset list's items and signs it again with `key`, so that only the edit is
@@ -272,13 +277,16 @@ struct GiveUpCase {
 
 class HotUpdateGiveUp : public HotUpdate, public ::testing::WithParamInterface<int> {};
 
+// The served request path of the configuration document the faults hit.
+constexpr const char* kServedB = "/0.0.3/Assets/FPS/Res/HotFix/Configs/b.json";
+
 const std::vector<GiveUpCase>& GiveUpCases() {
     static const std::vector<GiveUpCase> cases = {
         {"failing three times",
-         [](const std::filesystem::path&, auto& s) { s.AddFault({FaultKind::Status, "/0.0.3/Configs/b.json", 500, 0, 3}); },
+         [](const std::filesystem::path&, auto& s) { s.AddFault({FaultKind::Status, kServedB, 500, 0, 3}); },
          UpdateGiveUpReason::RetriesExhausted, true},
         {"stall past the timeout",
-         [](const std::filesystem::path&, auto& s) { s.AddFault({FaultKind::Stall, "/0.0.3/Configs/b.json", 0, 3, -1}); },
+         [](const std::filesystem::path&, auto& s) { s.AddFault({FaultKind::Stall, kServedB, 0, 3, -1}); },
          UpdateGiveUpReason::RetriesExhausted, true},
         {"connection dropped mid-body",
          [](const std::filesystem::path&, auto& s) { s.AddFault({FaultKind::Drop, "/0.0.3/assets/Lua.zip", 0, 0, -1}); },
@@ -329,10 +337,10 @@ TEST_P(HotUpdateGiveUp, NothingIsWrittenAndTheOutcomeSaysWhy) {
     const GiveUpCase& c = GiveUpCases()[GetParam()];
     SCOPED_TRACE(c.name);
     // An earlier update left a patch set; it must survive untouched.
-    WriteText(Patch() / "Configs/old.json", "old");
+    WriteText(Patch() / "Assets/FPS/Res/HotFix/Configs/old.json", "old");
     WriteText(Patch() / "assets/Lua/start.txt", "old start");
     WriteText(Patch() / "asset-version.json",
-              R"([{"path":"Configs/old.json","version":1},{"path":"assets/Lua.zip","version":0}])");
+              R"([{"path":"Assets/FPS/Res/HotFix/Configs/old.json","version":1},{"path":"assets/Lua.zip","version":0}])");
     auto before = Snapshot(Patch());
     c.arrange(work, *http);
     vtest::LogRecorder log;
@@ -390,16 +398,16 @@ TEST_F(HotUpdate, ItemsWithoutAPathAreSkippedWithAWarning) {
 TEST_F(HotUpdate, DownloadAssetSavesOneVerifiedAsset) {
     RunUpdate();
     Framework::Service::Reset();
-    WriteText(assetsIn / "Configs/b.json", R"({"b":2})");
+    WriteText(assetsIn / "Assets/FPS/Res/HotFix/Configs/b.json", R"({"b":2})");
     Pack(7);
     auto init = Assets().Initialize();
     ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return init.IsCompleted(); }));
     // The cached list still names version 1 with its digest; the server now serves other bytes.
-    auto bad = Assets().DownloadAsset("Configs/b.json");
+    auto bad = Assets().DownloadAsset("Assets/FPS/Res/HotFix/Configs/b.json");
     ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return bad.IsCompleted(); }));
     EXPECT_FALSE(bad.Result());
-    EXPECT_EQ(ReadText(Patch() / "Configs/b.json"), R"({"b":1})");
-    auto missing = Assets().DownloadAsset("Configs/none.json");
+    EXPECT_EQ(ReadText(Patch() / "Assets/FPS/Res/HotFix/Configs/b.json"), R"({"b":1})");
+    auto missing = Assets().DownloadAsset("Assets/FPS/Res/HotFix/Configs/none.json");
     ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return missing.IsCompleted(); }));
     EXPECT_FALSE(missing.Result());
 }

@@ -26,11 +26,14 @@ using Framework::AssetLoadType;
 using Framework::AssetService;
 using Framework::Service;
 
+// A configuration document, named in every asset list by its addressable key.
+constexpr const char* kDoc = "Assets/FPS/Res/HotFix/Configs/a.json";
+
 class LoadServiceTest : public vtest::EngineTest, public vtest::ScratchContent {
 protected:
     void SetUp() override {
         Write("catalog.json", R"({"entries": [
-            {"key": "Configs/a.json", "file": "packaged/a.json", "type": "TextAsset"},
+            {"key": "Assets/FPS/Res/HotFix/Configs/a.json", "file": "packaged/a.json", "type": "TextAsset"},
             {"key": "Sounds/shot.mp3", "file": "packaged/shot.mp3", "type": "AudioClip"},
             {"key": "Textures/white.png", "file": "packaged/white.png", "type": "Texture2D"}]})");
         Write("packaged/a.json", R"({"from":"packaged"})");
@@ -77,8 +80,8 @@ protected:
 };
 
 TEST_F(LoadServiceTest, PackagedLoadsAreListedPerLoadAndGivenBackTogether) {
-    EXPECT_EQ(Await(Loader().LoadStringAsync("Configs/a.json", AssetLoadType::Local)), R"({"from":"packaged"})");
-    auto bytes = Await(Loader().LoadBytesAsync("Configs/a.json", AssetLoadType::Local));
+    EXPECT_EQ(Await(Loader().LoadStringAsync(kDoc, AssetLoadType::Local)), R"({"from":"packaged"})");
+    auto bytes = Await(Loader().LoadBytesAsync(kDoc, AssetLoadType::Local));
     ASSERT_TRUE(bytes);
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), R"({"from":"packaged"})");
     engine::AudioClip* clip = Await(Loader().LoadAudioClipAsync("Sounds/shot.mp3", AssetLoadType::Local));
@@ -91,13 +94,13 @@ TEST_F(LoadServiceTest, PackagedLoadsAreListedPerLoadAndGivenBackTogether) {
     EXPECT_EQ(Loader().textAssets().size(), 2u);
     EXPECT_EQ(Loader().audioAssets().size(), 1u);
     EXPECT_EQ(Loader().textureAssets().size(), 1u);
-    EXPECT_EQ(Addressables::ReferenceCount("Configs/a.json"), 2);
+    EXPECT_EQ(Addressables::ReferenceCount(kDoc), 2);
 
     Loader().OnSceneLoadStart();
     EXPECT_TRUE(Loader().textAssets().empty());
     EXPECT_TRUE(Loader().audioAssets().empty());
     EXPECT_TRUE(Loader().textureAssets().empty());
-    EXPECT_EQ(Addressables::ReferenceCount("Configs/a.json"), 0);
+    EXPECT_EQ(Addressables::ReferenceCount(kDoc), 0);
     EXPECT_EQ(Addressables::ReferenceCount("Sounds/shot.mp3"), 0);
     EXPECT_EQ(Addressables::ReferenceCount("Textures/white.png"), 0);
     EXPECT_EQ(Addressables::OperationCount(), 0u);
@@ -105,24 +108,24 @@ TEST_F(LoadServiceTest, PackagedLoadsAreListedPerLoadAndGivenBackTogether) {
 
 TEST_F(LoadServiceTest, WhatNoLayerHoldsIsNullSilentlyAndTouchesNoAddressables) {
     vtest::LogRecorder log;
-    EXPECT_FALSE(Await(Loader().LoadStringAsync("Configs/none.json", AssetLoadType::Local)));
-    EXPECT_FALSE(Await(Loader().LoadStringAsync("Configs/a.json", AssetLoadType::Patch)));
-    EXPECT_FALSE(Await(Loader().LoadBytesAsync("Configs/a.json", AssetLoadType::Patch)));
+    EXPECT_FALSE(Await(Loader().LoadStringAsync("Assets/FPS/Res/HotFix/Configs/none.json", AssetLoadType::Local)));
+    EXPECT_FALSE(Await(Loader().LoadStringAsync(kDoc, AssetLoadType::Patch)));
+    EXPECT_FALSE(Await(Loader().LoadBytesAsync(kDoc, AssetLoadType::Patch)));
     EXPECT_EQ(Await(Loader().LoadAudioClipAsync("Sounds/shot.mp3", AssetLoadType::Patch)), nullptr);
     EXPECT_EQ(Await(Loader().LoadTextureAsync("Textures/white.png", AssetLoadType::Patch)), nullptr);
-    EXPECT_FALSE(Await(Loader().LoadStringAsync("Configs/a.json", static_cast<AssetLoadType>(9))));
+    EXPECT_FALSE(Await(Loader().LoadStringAsync(kDoc, static_cast<AssetLoadType>(9))));
     EXPECT_EQ(Addressables::OperationCount(), 0u);
     EXPECT_TRUE(Loader().textAssets().empty());
     for (auto& line : log.lines) EXPECT_NE(line.type, engine::LogType::Error) << line.text;
 }
 
 TEST_F(LoadServiceTest, PatchAndRemoteFilesAreReadAsTheirLayerSaysAndNeverListed) {
-    WritePatch("Configs/a.json", R"({"from":"patch"})");
-    WriteRemote("Configs/a.json", R"({"from":"remote"})");
-    EXPECT_EQ(Await(Loader().LoadStringAsync("Configs/a.json", AssetLoadType::Patch)), R"({"from":"patch"})");
-    EXPECT_EQ(Await(Loader().LoadStringAsync("Configs/a.json", AssetLoadType::Remote)), R"({"from":"remote"})");
+    WritePatch(kDoc, R"({"from":"patch"})");
+    WriteRemote(kDoc, R"({"from":"remote"})");
+    EXPECT_EQ(Await(Loader().LoadStringAsync(kDoc, AssetLoadType::Patch)), R"({"from":"patch"})");
+    EXPECT_EQ(Await(Loader().LoadStringAsync(kDoc, AssetLoadType::Remote)), R"({"from":"remote"})");
     // Bytes and clips have no remote layer, even when a cached remote file exists.
-    EXPECT_FALSE(Await(Loader().LoadBytesAsync("Configs/a.json", AssetLoadType::Remote)));
+    EXPECT_FALSE(Await(Loader().LoadBytesAsync(kDoc, AssetLoadType::Remote)));
     WriteRemote("Sounds/shot.mp3", PackagedBytes("packaged/shot.mp3"));
     EXPECT_EQ(Await(Loader().LoadAudioClipAsync("Sounds/shot.mp3", AssetLoadType::Remote)), nullptr);
 
@@ -150,26 +153,26 @@ TEST_F(LoadServiceTest, FilesThatDoNotDecodeAndFailedPackagedLoadsFailTheTask) {
     EXPECT_THROW(Await(Loader().LoadTextureAsync("Textures/bad.png", AssetLoadType::Patch)), std::runtime_error);
     // The key has a location, but not one that loads as a texture: the addressable error goes
     // to the caller and the failed load gives its reference back.
-    EXPECT_THROW(Await(Loader().LoadTextureAsync("Configs/a.json", AssetLoadType::Local)), engine::AddressableError);
-    EXPECT_EQ(Addressables::ReferenceCount("Configs/a.json"), 0);
+    EXPECT_THROW(Await(Loader().LoadTextureAsync(kDoc, AssetLoadType::Local)), engine::AddressableError);
+    EXPECT_EQ(Addressables::ReferenceCount(kDoc), 0);
     EXPECT_TRUE(Loader().textureAssets().empty());
 }
 
 TEST_F(LoadServiceTest, LatestLocalTakesThePatchOnlyWhenItsVersionIsGreater) {
     auto& assets = Service::ASSET();
-    assets.localVersions.Set(AssetItemConfig{"Configs/a.json", 2, ""});
+    assets.localVersions.Set(AssetItemConfig{kDoc, 2, ""});
     assets.localVersions.Set(AssetItemConfig{"Textures/white.png", 1, ""});
-    WritePatch("Configs/a.json", R"({"from":"patch"})");
+    WritePatch(kDoc, R"({"from":"patch"})");
     WritePatch("Textures/white.png", "not an image");  // would fail if it were read
 
-    assets.patchVersions.Set(AssetItemConfig{"Configs/a.json", 2, ""});
+    assets.patchVersions.Set(AssetItemConfig{kDoc, 2, ""});
     assets.patchVersions.Set(AssetItemConfig{"Textures/white.png", 1, ""});
-    EXPECT_EQ(Await(Loader().LoadStringAsync("Configs/a.json", AssetLoadType::LatestLocal)), R"({"from":"packaged"})");
+    EXPECT_EQ(Await(Loader().LoadStringAsync(kDoc, AssetLoadType::LatestLocal)), R"({"from":"packaged"})");
     EXPECT_NE(Await(Loader().LoadTextureAsync("Textures/white.png", AssetLoadType::LatestLocal)), nullptr);
 
-    assets.patchVersions.Set(AssetItemConfig{"Configs/a.json", 3, ""});
-    EXPECT_EQ(Await(Loader().LoadStringAsync("Configs/a.json", AssetLoadType::LatestLocal)), R"({"from":"patch"})");
-    auto bytes = Await(Loader().LoadBytesAsync("Configs/a.json", AssetLoadType::LatestLocal));
+    assets.patchVersions.Set(AssetItemConfig{kDoc, 3, ""});
+    EXPECT_EQ(Await(Loader().LoadStringAsync(kDoc, AssetLoadType::LatestLocal)), R"({"from":"patch"})");
+    auto bytes = Await(Loader().LoadBytesAsync(kDoc, AssetLoadType::LatestLocal));
     ASSERT_TRUE(bytes);
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), R"({"from":"patch"})");
     // A patch entry for an asset that was never packaged is newer than nothing.
@@ -209,19 +212,20 @@ TEST_F(LoadServiceTest, ScriptsLoadThroughCallbacksAndAFailingCallbackIsOnlyLogg
     engine::lua::State state;
     state.Register(engine::lua::BuildRegistry());
     WritePatch("Textures/bad.png", "not an image");
-    Service::ASSET().patchVersions.Set(AssetItemConfig{"Configs/a.json", 1, ""});
+    Service::ASSET().patchVersions.Set(AssetItemConfig{kDoc, 1, ""});
     vtest::LogRecorder log;
     state.DoString(R"(
         got = {}
         local loader = Service.LOADER
-        loader:LoadStringAsync("Configs/a.json", AssetLoadType.Local, function(text) got.text = text end)
-        loader:LoadBytesAsync("Configs/a.json", AssetLoadType.Remote, function(b, err) got.none = b == nil and err == nil end)
+        local doc = "Assets/FPS/Res/HotFix/Configs/a.json"
+        loader:LoadStringAsync(doc, AssetLoadType.Local, function(text) got.text = text end)
+        loader:LoadBytesAsync(doc, AssetLoadType.Remote, function(b, err) got.none = b == nil and err == nil end)
         loader:LoadTextureAsync("Textures/white.png", AssetLoadType.Local, function(t) got.width = t.width end)
         loader:LoadTextureAsync("Textures/bad.png", AssetLoadType.Patch, function(t, err) got.failed = t == nil and err end)
         loader:LoadStringAsync("Lua/start", function(text) error("script bug") end)
-        got.patchNewer = Service.ASSET:HasPatchUpdate("Configs/a.json")
-        got.patchVersion = Service.ASSET:GetPatchVersion("Configs/a.json").version
-        got.absent = Service.ASSET:GetRemoteVersion("Configs/a.json") == nil
+        got.patchNewer = Service.ASSET:HasPatchUpdate(doc)
+        got.patchVersion = Service.ASSET:GetPatchVersion(doc).version
+        got.absent = Service.ASSET:GetRemoteVersion(doc) == nil
     )");
     Frames(5);
     auto got = state.Global<engine::lua::Table>("got");

@@ -76,9 +76,10 @@ TEST_F(Manifest, HasPatchUpdateLogsWhenThePatchHoldsTheAsset) {
 }
 
 TEST(ManifestForms, PatchFormRoundTripsInOrder) {
-    std::vector<AssetItemConfig> items = {{"assets/Lua.zip", 4, "ab"}, {"Configs/a.json", 2, ""}};
+    std::vector<AssetItemConfig> items = {{"assets/Lua.zip", 4, "ab"}, {"Assets/FPS/Res/HotFix/Configs/a.json", 2, ""}};
     std::string text = JsonUtil::ToString(items);
-    EXPECT_EQ(text, R"([{"path":"assets/Lua.zip","version":4},{"path":"Configs/a.json","version":2}])");
+    EXPECT_EQ(text,
+              R"([{"path":"assets/Lua.zip","version":4},{"path":"Assets/FPS/Res/HotFix/Configs/a.json","version":2}])");
     auto back = JsonUtil::ToObject<std::vector<AssetItemConfig>>(text);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->size(), 2u);
@@ -117,7 +118,7 @@ TEST(ManifestForms, JsonUtilFailuresAreLoggedAndGiveNoValue) {
 }
 
 TEST(ManifestForms, UsablePaths) {
-    for (const char* good : {"a", "Configs/a.json", "assets/Lua.zip", "x/.hidden"})
+    for (const char* good : {"a", "Assets/FPS/Res/HotFix/Configs/a.json", "assets/Lua.zip", "x/.hidden"})
         EXPECT_TRUE(Framework::IsUsableAssetPath(good)) << good;
     for (const char* bad : {"", "/abs", "../x", "a/../b", "a/./b", "a//b", "a/", "a\\b", "asset-version.json",
                             ".staging/x", ".journal.json"})

@@ -33,14 +33,14 @@ TEST_F(Nginx, AWholeUpdateFromNginx) {
     RunUpdate();
     ASSERT_EQ(Assets().updateStatus().outcome, Framework::UpdateOutcome::Completed) << Assets().updateStatus().detail;
     EXPECT_EQ(progress.back(), 1.0f);
-    EXPECT_EQ(ReadText(Patch() / "Configs/b.json"), R"({"b":1})");
+    EXPECT_EQ(ReadText(Patch() / "Assets/FPS/Res/HotFix/Configs/b.json"), R"({"b":1})");
     EXPECT_EQ(ReadText(Patch() / "assets/Lua/start.txt"), "print('new start')");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].size(), 3u);
 }
 
 TEST_F(Nginx, AMissingFileOnTheServerGivesUpAfterItsRetries) {
-    fs::remove(Served("Configs/b.json"));
+    fs::remove(Served("Assets/FPS/Res/HotFix/Configs/b.json"));
     RunUpdate();
     EXPECT_EQ(Assets().updateStatus().reason, Framework::UpdateGiveUpReason::RetriesExhausted);
     EXPECT_TRUE(vtest::Snapshot(Patch()).empty());

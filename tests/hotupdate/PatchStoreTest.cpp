@@ -31,14 +31,14 @@ protected:
         PatchStore store(dir);
         store.Begin();
         store.StageFile("a.json", "new a");
-        store.StageFile("Configs/b.json", "new b");
+        store.StageFile("Assets/FPS/Res/HotFix/Configs/b.json", "new b");
         auto lua = store.StageFolder("assets/Lua");
         WriteText(lua / "start.txt", "new start");
         store.Commit("new list");
     }
     std::map<std::string, std::string> NewSet() {
         return {{"a.json", "new a"},
-                {"Configs/b.json", "new b"},
+                {"Assets/FPS/Res/HotFix/Configs/b.json", "new b"},
                 {"assets/Lua/start.txt", "new start"},
                 {"asset-version.json", "new list"}};
     }
@@ -116,8 +116,8 @@ TEST_F(PatchStoreTest, AFullDiskLosesNothing) {
 class FullDiskSave : public vtest::HotUpdateTest {};
 
 TEST_F(FullDiskSave, SavePatchAssetsGivesUpAndKeepsThePatchLayer) {
-    WriteText(Patch() / "Configs/a.json", "old");
-    WriteText(Patch() / "asset-version.json", R"([{"path":"Configs/a.json","version":1}])");
+    WriteText(Patch() / "Assets/FPS/Res/HotFix/Configs/a.json", "old");
+    WriteText(Patch() / "asset-version.json", R"([{"path":"Assets/FPS/Res/HotFix/Configs/a.json","version":1}])");
     auto before = Snapshot(Patch());
     signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
@@ -125,7 +125,7 @@ TEST_F(FullDiskSave, SavePatchAssetsGivesUpAndKeepsThePatchLayer) {
     rlimit small = old;
     small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
-    Framework::AssetItemConfig big{"Configs/a.json", 2, ""};
+    Framework::AssetItemConfig big{"Assets/FPS/Res/HotFix/Configs/a.json", 2, ""};
     std::vector<Framework::DownloadedAsset> batch;
     batch.push_back({big, Framework::ByteArray(100000, 'x'), ""});
     auto saving = Assets().SavePatchAssets(std::move(batch));

@@ -126,6 +126,13 @@ PackResult PackAssets(const PackOptions& o) {
         }
     }
     std::sort(lua.begin(), lua.end());
+    // The game asks for a configuration document by its addressable key, so a copy served as
+    // "Configs/..." is never found and would leave the packaged one in use.
+    size_t misplaced = std::count_if(plain.begin(), plain.end(), [](auto& p) { return p.first.starts_with("Configs/"); });
+    if (misplaced > 0)
+        std::cerr << "vantage pack: warning: " << misplaced
+                  << " files below Configs/ are served under that path, but the game reads configuration documents "
+                     "under their addressable keys (Assets/FPS/Res/HotFix/Configs/...)\n";
 
     fs::path staging = o.output / (o.set + ".packing");
     fs::remove_all(staging);
