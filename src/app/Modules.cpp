@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "armory/ArmoryModule.h"
 #include "assets/AssetsModule.h"
 #include "config/ConfigModule.h"
 #include "engine/tween/TweenModule.h"
@@ -30,6 +31,7 @@ void RegisterModules() {
     RegisterAssetsModule();
     RegisterNetModule();
     RegisterConfigModule();
+    RegisterArmoryModule();
 }
 
 }  // namespace app
