@@ -131,11 +131,13 @@ engine::Routine LaunchPanel::Launch() {
     auto flags = _flags;
     try {
         report.Enter("manifests");
+        _assetListsRead = false;
         auto& assets = Framework::Service::ASSET();
         {
             auto tables = assets.Initialize();
             co_await tables;
         }
+        _assetListsRead = true;
 
         ResetBar();
         if (DescText) {

@@ -67,6 +67,9 @@ public:
     // The Lua start-up's progress in whole percent: the bar and its text; the handle shows from 7.
     void OnLuaProgress(int percent);
     bool completed() const { return _flags->completed; }
+    // Whether the launch under way has read the three asset lists (the launcher start waits for
+    // it before it loads the configuration, which reads the newest local copy of each document).
+    static bool AssetListsRead() { return _assetListsRead; }
     bool preloadCompleted() const { return _flags->preloadCompleted; }
 
 protected:
@@ -91,6 +94,7 @@ private:
     // Logs an exception that ended the launch at `stage`, with its stack, and records it.
     static void Fail(const std::string& stage, std::exception_ptr error);
 
+    static inline bool _assetListsRead = false;
     std::shared_ptr<Flags> _flags = std::make_shared<Flags>();
     std::unique_ptr<engine::Task<void>> _updateCheck;
     std::unique_ptr<engine::Task<void>> _preload;

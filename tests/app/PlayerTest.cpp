@@ -94,7 +94,8 @@ TEST_F(Player, AutoplayPlaysThroughTheViewsAndEndsTheRun) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(InOrder(ReadAll(log), {"Autoplay: tap HomePanel/PlayButton", "MissionSelectionPanel: level Level1 selected",
                                        "FpsScene: level Level1 started", "FpsScene: level Level1 over",
-                                       "Autoplay: tap HomePanel/ArmoryButton", "DemoArmoryPanel: open", "Autoplay: done"}));
+                                       "Autoplay: tap HomePanel/ArmoryButton", "DemoArmoryPanel: open, 1 guns owned",
+                                       "Autoplay: done"}));
     EXPECT_TRUE(InOrder(r.output, {"scenes        GameLauncher -> Home -> FpsScene -> Home", "errors        0"}));
     EXPECT_EQ(r.output.find("ran 5000 frames"), std::string::npos) << "the autoplay ends the run itself";
 }
@@ -245,7 +246,8 @@ TEST_F(Player, BadInvocationsFailWithAClearMessage) {
     const Case cases[] = {
         {"run --frames x", 2, "--frames needs a whole number"},
         {"run --bogus", 2, "unknown option --bogus"},
-        {"run --content /nonexistent/dir", 2, "content folder '/nonexistent/dir' does not exist"},
+        {"run --content " + (dir / "no-content").string(), 2,
+         "content folder '" + (dir / "no-content").string() + "' does not exist"},
         {"run " + Data() + " --scene Nowhere --frames 1", 1, "scene 'Nowhere' does not exist"},
         {"run " + Data() + " --content " + (dir / "content").string(), 1, "unknown component type 'Missing'"},
         {"frobnicate", 2, "unknown command 'frobnicate'"},

@@ -150,6 +150,8 @@ TEST_F(Launch, RunsItsStepsInOrderAndReachesHomeWithTheFirstView) {
     EXPECT_EQ(report.failedStage, "");
     EXPECT_NE(report.updateOutcome.find("server not reached"), std::string::npos) << report.updateOutcome;
     EXPECT_EQ(Calls().front(), "init");
+    // The launcher start loaded the configuration (this content has none) and the player data.
+    EXPECT_EQ(Infos(">>> Config Load Use Time:"), 1);
 }
 
 TEST_F(LaunchAgainstASilentServer, AnUpdateCheckThatNeverEndsIsWaitedForWithinItsLimit) {
@@ -183,6 +185,7 @@ TEST_F(Launch, ProgressRulesOfTheBar) {
         SCOPED_TRACE(t.text);
         EXPECT_EQ(LaunchPanel::PercentText(t.value), t.text);
     }
+    EXPECT_EQ(SceneLauncher::ConfigTimeLine(0.25f), ">>> Config Load Use Time:0.25");
 }
 
 TEST_F(Launch, TheHandleShowsFromSevenPercentOfTheScriptStartUp) {
