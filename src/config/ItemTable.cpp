@@ -24,6 +24,11 @@ bool ItemTable::Ready(const char* operation) const {
     return false;
 }
 
+void ItemTable::FirstInit() {
+    BaseTable::FirstInit();
+    IncreaseCoin(STARTING_COINS);
+}
+
 int ItemTable::GetCoinCount() const { return GetItemCount(ItemType::COIN, 0, -1); }
 void ItemTable::IncreaseCoin(int count) { IncreaseItem(ItemType::COIN, 0, count, -1); }
 bool ItemTable::DecreaseCoin(int count) { return DecreaseItem(GetItemData(ItemType::COIN, 0, -1), count); }

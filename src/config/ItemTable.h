@@ -17,7 +17,13 @@ class ItemTable : public BaseTable<ItemRecord> {
 public:
     using ItemPtr = std::shared_ptr<ItemData>;
 
+    // What a new player's purse holds, so the armory's first upgrades can be bought.
+    static constexpr int STARTING_COINS = 5000;
+
     ItemTable() : BaseTable(DataTableType::ITEM) {}
+
+    // An empty inventory with the starting coins.
+    void FirstInit() override;
 
     int GetCoinCount() const;
     void IncreaseCoin(int count);

@@ -1,6 +1,7 @@
 // The configuration and player data as a script uses them: guns and their parts, the player's
 // tables, attributes arriving in callbacks.
 #include "config/ConfigFixture.h"
+#include "config/ItemTable.h"
 #include "config/ConfigModule.h"
 #include "config/GunTable.h"
 #include "engine/lua/Registrations.h"
@@ -72,7 +73,7 @@ TEST_F(ConfigLua, ScriptsQueryGunsUnlockAndUpgradeAndReadAttributes) {
     EXPECT_EQ(got.Get<std::string>("isInt"), "integer");
     EXPECT_FLOAT_EQ(got.Get<float>("attrStability"), 0.25f);
     EXPECT_NE(got.Get<std::string>("total").find("damage = 34"), std::string::npos) << got.Get<std::string>("total");
-    EXPECT_EQ(got.Get<int>("coins"), 25);
+    EXPECT_EQ(got.Get<int>("coins"), FPS::Scripts::Data::ItemTable::STARTING_COINS + 25);
     EXPECT_EQ(got.Get<std::string>("partName"), "GRIP");
     EXPECT_EQ(got.Get<std::string>("text"), "hello");
     std::ifstream stored(dataDir / "NONE");

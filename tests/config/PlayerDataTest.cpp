@@ -74,10 +74,12 @@ TEST_F(PlayerData, ANewPlayerOwnsGun1001AndEquipsDefaultsLazily) {
     Guns().DoEquipGun(GunType::PISTOL, 7777);
     EXPECT_EQ(Guns().GetEquipGunId(GunType::PISTOL), 7777);
     EXPECT_TRUE(Items().IsFirstInit());
-    EXPECT_EQ(Items().GetCoinCount(), 0);
+    EXPECT_EQ(Items().GetCoinCount(), ItemTable::STARTING_COINS) << "a new player's purse";
 }
 
 TEST_F(PlayerData, InventoryEntriesAreKeyedByTypeIdAndTimeLimit) {
+    ASSERT_TRUE(Items().DecreaseCoin(ItemTable::STARTING_COINS));
+    ASSERT_EQ(Items().record()->ownItemList.size(), 0u);
     Items().IncreaseItem(ItemType::DIAMOND, 0, 5, -1);
     Items().IncreaseItem(ItemType::DIAMOND, 0, 5, -1);
     Items().IncreaseItem(ItemType::DIAMOND, 0, 5, 3600);
@@ -146,7 +148,7 @@ TEST_F(PlayerData, UnlocksUpgradesEquipmentAndCoinsAreBackAfterARestart) {
     EXPECT_TRUE(Guns().CheckHadGun(2001));
     EXPECT_EQ(Guns().GetGunData(1001)->GetComponentLevel(GunComponentType::SIGHT), 2);
     EXPECT_EQ(Guns().GetEquipGunId(GunType::ASSAULT_RIFLE), 2001);
-    EXPECT_EQ(Items().GetCoinCount(), 50);
+    EXPECT_EQ(Items().GetCoinCount(), ItemTable::STARTING_COINS + 50) << "the purse is not granted again";
     EXPECT_FALSE(Items().IsFirstInit());
 }
 
