@@ -95,9 +95,16 @@ TEST_F(Player, AutoplayPlaysThroughTheViewsAndEndsTheRun) {
     EXPECT_TRUE(InOrder(ReadAll(log), {"Autoplay: tap HomePanel/PlayButton", "MissionSelectionPanel: level Level1 selected",
                                        "FpsScene: level Level1 started", "FpsScene: level Level1 over",
                                        "Autoplay: tap HomePanel/ArmoryButton", "DemoArmoryPanel: open, 1 guns owned",
-                                       "Autoplay: done"}));
+                                       "DemoArmoryPanel: gun 1001 shown", "DemoArmoryPanel: part 1 selected at level 1",
+                                       "DemoArmoryPanel: part 6 selected at level 1",
+                                       "DemoArmoryPanel: upgraded part 6 of gun 1001 to level 2", "Autoplay: done"}));
     EXPECT_TRUE(InOrder(r.output, {"scenes        GameLauncher -> Home -> FpsScene -> Home", "errors        0"}));
     EXPECT_EQ(r.output.find("ran 5000 frames"), std::string::npos) << "the autoplay ends the run itself";
+    // The upgrade was stored: the next run on the same data folder starts from it.
+    Result again = RunVantage("run " + Data() + " --frames 5000 --asset-url http://127.0.0.1:1 --autoplay --log " + log.string());
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_TRUE(InOrder(ReadAll(log), {">>> Config Load Use Time:", "DemoArmoryPanel: part 6 selected at level 2",
+                                       "DemoArmoryPanel: upgraded part 6 of gun 1001 to level 3"}));
 }
 
 // A copy of the built-in content whose files the test may change.

@@ -72,6 +72,36 @@ function Autoplay:tap(viewPath, childPath)
     return true
 end
 
+-- Whether the armory shows its gun's property rows.
+---@return boolean
+function Autoplay:armoryRowsShown()
+    local view = UIManager.Instance:GetView(Autoplay.ARMORY)
+    local rows = not IsNull(view) and view.transform:Find("Properties")
+    return rows and rows.childCount > 0 and rows:GetChild(0).gameObject.activeSelf
+end
+
+-- The level of the last part picked in the armory (the magazine), of the sniper rifle shown.
+---@return integer
+function Autoplay:selectedPartLevel()
+    local gun = DataBase.GUN:GetGunData(DataBase.GUN:GetEquipGunId(GunType.SNIPER_RIFLE))
+    return gun:GetComponentLevel(ArmoryEnums.ToGunComponentType(WeaponPart.Magazine))
+end
+
+-- The step that picks part tile `part` of the armory.
+---@param part integer a WeaponPart
+---@return AutoplayStep
+local function PartStep(part)
+    local path = "Parts/Part" .. part
+    return {
+        name = "armory part " .. part .. " selected",
+        act = function(ap) return ap:tap(Autoplay.ARMORY, path) end,
+        done = function(ap)
+            local view = UIManager.Instance:GetView(Autoplay.ARMORY)
+            return view.transform:Find(path).gameObject:GetComponent("Toggle").isOn
+        end,
+    }
+end
+
 ---@type AutoplayStep[]
 Autoplay.steps = {
     {
@@ -103,6 +133,20 @@ Autoplay.steps = {
         name = "armory open",
         act = function(ap) return ap:tap(Autoplay.HOME, "ArmoryButton") end,
         done = function(ap) return ap:viewOpen(Autoplay.ARMORY) end,
+    },
+    {
+        name = "armory gun shown",
+        done = function(ap) return ap:armoryRowsShown() end,
+    },
+    -- Every part once, in WeaponPart order, then an upgrade of the last one picked.
+    PartStep(1), PartStep(2), PartStep(3), PartStep(4), PartStep(5), PartStep(6),
+    {
+        name = "armory part upgraded",
+        act = function(ap)
+            ap.levelBefore = ap:selectedPartLevel()
+            return ap:tap(Autoplay.ARMORY, "UpgradeButton")
+        end,
+        done = function(ap) return ap:selectedPartLevel() == ap.levelBefore + 1 end,
     },
     {
         name = "home view open after the armory",

@@ -4,8 +4,10 @@
 -- player picks it: `level`, the stem of the level file (LevelConfigs/<level>), and for each of
 -- the six gun properties (damage, range, stability, zoom, clipsize, reload) the recommended
 -- value under <property>Need and the minimum under <property>MinNeed, which the armory's
--- property rows compare the equipped gun with. The other fields are for the views and the
--- shooting scene.
+-- property rows compare the equipped gun with, in the units of the gun attributes: damage,
+-- range, zoom and clip size as integers, stability as a fraction (0.6 shows as 60%), reload in
+-- seconds (for reload, lower is better: the minimum is the longest time allowed). The other
+-- fields are for the views and the shooting scene.
 
 ---@class LevelInfo
 ---@field level string the level file's stem
@@ -30,20 +32,20 @@
 return {
     {
         level = "Level1", name = "Harbour Watch", city = "Classical_city", timeType = 0, timeLimit = 8,
-        damageNeed = 40, damageMinNeed = 25, rangeNeed = 35, rangeMinNeed = 20,
-        stabilityNeed = 30, stabilityMinNeed = 15, zoomNeed = 20, zoomMinNeed = 10,
-        clipsizeNeed = 5, clipsizeMinNeed = 3, reloadNeed = 30, reloadMinNeed = 15,
+        damageNeed = 90, damageMinNeed = 75, rangeNeed = 320, rangeMinNeed = 250,
+        stabilityNeed = 0.6, stabilityMinNeed = 0.45, zoomNeed = 6, zoomMinNeed = 4,
+        clipsizeNeed = 5, clipsizeMinNeed = 4, reloadNeed = 3.0, reloadMinNeed = 3.6,
     },
     {
         level = "Level2", name = "Market at Dusk", city = "Classical_city", timeType = 1, timeLimit = 10,
-        damageNeed = 55, damageMinNeed = 35, rangeNeed = 50, rangeMinNeed = 30,
-        stabilityNeed = 40, stabilityMinNeed = 25, zoomNeed = 30, zoomMinNeed = 15,
-        clipsizeNeed = 6, clipsizeMinNeed = 4, reloadNeed = 40, reloadMinNeed = 20,
+        damageNeed = 110, damageMinNeed = 90, rangeNeed = 380, rangeMinNeed = 300,
+        stabilityNeed = 0.7, stabilityMinNeed = 0.55, zoomNeed = 7, zoomMinNeed = 5,
+        clipsizeNeed = 6, clipsizeMinNeed = 5, reloadNeed = 2.8, reloadMinNeed = 3.3,
     },
     {
         level = "Level3", name = "Night Convoy", city = "Classical_city", timeType = 2, timeLimit = 12,
-        damageNeed = 70, damageMinNeed = 50, rangeNeed = 65, rangeMinNeed = 45,
-        stabilityNeed = 55, stabilityMinNeed = 35, zoomNeed = 45, zoomMinNeed = 25,
-        clipsizeNeed = 8, clipsizeMinNeed = 5, reloadNeed = 50, reloadMinNeed = 30,
+        damageNeed = 130, damageMinNeed = 105, rangeNeed = 450, rangeMinNeed = 360,
+        stabilityNeed = 0.8, stabilityMinNeed = 0.65, zoomNeed = 8, zoomMinNeed = 6,
+        clipsizeNeed = 7, clipsizeMinNeed = 5, reloadNeed = 2.6, reloadMinNeed = 3.1,
     },
 }
