@@ -102,4 +102,68 @@ TEST_F(Transforms, RectTransformOffsetsFollowAnchorsAndSize) {
     EXPECT_EQ(rt->rect().size(), Vector2(110, 70));
 }
 
+
+// The cached world pose follows every kind of change below and above a transform.
+TEST_F(Transforms, CachedWorldPoseFollowsChangesAnywhereAbove) {
+    auto* a = GameObject::Create("a")->transform();
+    auto* b = GameObject::Create("b")->transform();
+    auto* c = GameObject::Create("c")->transform();
+    b->SetParent(a, false);
+    c->SetParent(b, false);
+    c->set_localPosition({0, 0, 1});
+    ExpectVec(c->position(), {0, 0, 1});
+    a->set_position({5, 0, 0});  // the grandparent moves after the child's pose was read
+    ExpectVec(c->position(), {5, 0, 1});
+    b->set_localEulerAngles({0, 90, 0});
+    ExpectVec(c->position(), {6, 0, 0});
+    b->set_localScale({2, 2, 2});
+    ExpectVec(c->position(), {7, 0, 0});
+    ExpectVec(c->lossyScale(), {2, 2, 2});
+    ExpectVec(c->InverseTransformPoint({7, 0, 0}), {0, 0, 0});
+    c->SetParent(nullptr, false);  // a new parent (none) without keeping the pose
+    ExpectVec(c->position(), {0, 0, 1});
+    auto* rt = dynamic_cast<RectTransform*>(GameObject::Create("r", true)->transform());
+    rt->SetParent(a, false);
+    ExpectVec(rt->position(), {5, 0, 0});
+    rt->set_anchoredPosition({1, 2});
+    ExpectVec(rt->position(), {6, 2, 0});
+}
+
+struct CountingWatch : TransformWatch {
+    int changes = 0;
+    void OnTransformChanged() override { ++changes; }
+};
+
+TEST_F(Transforms, WatchersHearOfChangesOnceUntilThePoseIsReadAgain) {
+    auto* parent = GameObject::Create("p")->transform();
+    auto* child = GameObject::Create("c")->transform();
+    child->SetParent(parent, false);
+    CountingWatch watch;
+    watch.Watch(child);
+    child->position();
+    parent->set_position({1, 0, 0});
+    parent->set_position({2, 0, 0});  // still stale: no second notice
+    EXPECT_EQ(watch.changes, 1);
+    child->position();
+    parent->Rotate(Vector3(0, 10, 0));
+    EXPECT_EQ(watch.changes, 2);
+    child->position();
+    child->SetParent(nullptr);
+    EXPECT_EQ(watch.changes, 3);
+    // A watcher outlives its transform safely, and the other way round.
+    auto* gone = GameObject::Create("gone");
+    CountingWatch late;
+    late.Watch(gone->transform());
+    Object::DestroyImmediate(gone);
+    Frames(1);
+    EXPECT_EQ(late.watched(), nullptr);
+    {
+        CountingWatch early;
+        early.Watch(parent);
+    }
+    parent->position();
+    parent->set_position({0, 0, 0});
+    EXPECT_EQ(watch.changes, 3);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@ void RectTransform::set_anchoredPosition(Vector2 p) {
     anchoredPosition_ = p;
     localPosition_.x = p.x;
     localPosition_.y = p.y;
+    MarkChanged();
 }
 
 Vector2 RectTransform::offsetMin() const {

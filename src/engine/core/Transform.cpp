@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -104,52 +104,103 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Scene* target = oldScene ? oldScene : Engine::Current().SceneForNewObjects();
         target->AddRoot(std::move(self));
     }
+    MarkChanged();
     if (worldPositionStays) {
         set_position(worldPos);
         set_rotation(worldRot);
         Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
         auto safe = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        localScale_ = {safe(worldScale.x, ps.x), safe(worldScale.y, ps.y), safe(worldScale.z, ps.z)};
+        set_localScale({safe(worldScale.x, ps.x), safe(worldScale.y, ps.y), safe(worldScale.z, ps.z)});
     }
     gameObject_->RefreshActivity();
 }
 
-glm::mat4 Transform::LocalMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_.glm());
-    m *= glm::mat4_cast(localRotation_.glm());
-    return glm::scale(m, localScale_.glm());
+// --- The world-pose cache ---------------------------------------------------------------
+
+Transform::~Transform() {
+    for (TransformWatch* w = watches_; w;) {
+        TransformWatch* next = w->nextWatch_;
+        w->watched_ = nullptr;
+        w->nextWatch_ = nullptr;
+        w = next;
+    }
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+void Transform::MarkChanged() { MarkStale(this); }
+
+void Transform::MarkStale(Transform* t) {
+    // A stale transform has only stale transforms below it, whose watchers have been told.
+    if (t->stale_) return;
+    t->stale_ = true;
+    for (TransformWatch* w = t->watches_; w; w = w->nextWatch_) w->OnTransformChanged();
+    if (!t->gameObject_) return;
+    for (auto& child : t->gameObject_->children_) MarkStale(child->transform());
+}
+
+void Transform::Refresh() const {
+    if (!stale_) return;
     Transform* p = parent();
-    return p ? p->localToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    glm::mat4 local = LocalMatrix();
+    if (p) {
+        p->Refresh();
+        world_ = p->world_ * local;
+        worldRotation_ = p->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(p->worldScale_, localScale_);
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    stale_ = false;
+    inverseStale_ = true;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::LocalMatrix() const {
+    glm::mat4 m = glm::mat4_cast(localRotation_.glm());
+    m[0] *= localScale_.x;
+    m[1] *= localScale_.y;
+    m[2] *= localScale_.z;
+    m[3] = glm::vec4(localPosition_.glm(), 1.0f);
+    return m;
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+    Refresh();
+    return world_;
+}
+
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    Refresh();
+    if (inverseStale_) {
+        inverse_ = glm::inverse(world_);
+        inverseStale_ = false;
+    }
+    return inverse_;
+}
 
 Vector3 Transform::position() const {
-    Transform* p = parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+    const glm::mat4& m = localToWorldMatrix();
+    return {m[3].x, m[3].y, m[3].z};
 }
 
 void Transform::set_position(Vector3 pos) {
     Transform* p = parent();
-    localPosition_ = p ? p->InverseTransformPoint(pos) : pos;
+    set_localPosition(p ? p->InverseTransformPoint(pos) : pos);
 }
 
 Quaternion Transform::rotation() const {
-    Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    Refresh();
+    return worldRotation_;
 }
 
 void Transform::set_rotation(Quaternion q) {
     Transform* p = parent();
-    localRotation_ = (p ? Quaternion::Inverse(p->rotation()) * q : q).normalized();
+    set_localRotation(p ? Quaternion::Inverse(p->rotation()) * q : q);
 }
 
 Vector3 Transform::lossyScale() const {
-    Transform* p = parent();
-    return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+    Refresh();
+    return worldScale_;
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
@@ -200,6 +251,32 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
 Vector3 Transform::TransformVector(Vector3 v) const {
     glm::vec4 w = localToWorldMatrix() * glm::vec4(v.glm(), 0.0f);
     return {w.x, w.y, w.z};
+}
+
+Vector3 Transform::InverseTransformVector(Vector3 v) const {
+    glm::vec4 l = worldToLocalMatrix() * glm::vec4(v.glm(), 0.0f);
+    return {l.x, l.y, l.z};
+}
+
+// --- Watchers ---------------------------------------------------------------------------
+
+TransformWatch::~TransformWatch() { Watch(nullptr); }
+
+void TransformWatch::Watch(Transform* t) {
+    if (t == watched_) return;
+    if (watched_) {
+        for (TransformWatch** link = &watched_->watches_; *link; link = &(*link)->nextWatch_)
+            if (*link == this) {
+                *link = nextWatch_;
+                break;
+            }
+        nextWatch_ = nullptr;
+    }
+    watched_ = t;
+    if (t) {
+        nextWatch_ = t->watches_;
+        t->watches_ = this;
+    }
 }
 
 }  // namespace engine

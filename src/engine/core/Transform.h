@@ -12,9 +12,41 @@ namespace engine {
 
 enum class Space { World, Self };
 
+class Transform;
+
+// Something that follows a transform's world pose (a collider, a rigid body): told when the pose
+// may have changed, so it can update itself later instead of checking every transform each frame.
+//
+// OnTransformChanged runs when the transform (or one above it) moves, turns, scales or changes
+// parent while its world pose was up to date. It is not repeated until someone reads the world
+// pose again, so a watcher that reads the pose when it updates sees every later change.
+class TransformWatch {
+public:
+    TransformWatch() = default;
+    TransformWatch(const TransformWatch&) = delete;
+    TransformWatch& operator=(const TransformWatch&) = delete;
+    virtual ~TransformWatch();
+
+    void Watch(Transform* t);  // null stops watching
+    Transform* watched() const { return watched_; }
+
+protected:
+    virtual void OnTransformChanged() = 0;
+
+private:
+    friend class Transform;
+    Transform* watched_ = nullptr;
+    TransformWatch* nextWatch_ = nullptr;
+};
+
 // Position, rotation and scale of an object relative to its parent, and the hierarchy.
+//
+// World poses are cached: a change marks the transform and everything below it stale (stopping
+// at parts already stale), and the next world query recomputes only the stale chain.
 class Transform : public Component {
 public:
+    ~Transform() override;
+
     Transform* parent() const;
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const;
@@ -28,13 +60,28 @@ public:
     bool IsChildOf(const Transform* other) const;
 
     Vector3 localPosition() const { return localPosition_; }
-    void set_localPosition(Vector3 p) { localPosition_ = p; }
+    void set_localPosition(Vector3 p) {
+        localPosition_ = p;
+        MarkChanged();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void set_localRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    void set_localRotation(Quaternion q) {
+        localRotation_ = q.normalized();
+        MarkChanged();
+    }
     Vector3 localScale() const { return localScale_; }
-    void set_localScale(Vector3 s) { localScale_ = s; }
+    void set_localScale(Vector3 s) {
+        localScale_ = s;
+        MarkChanged();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void set_localEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void set_localEulerAngles(Vector3 e) { set_localRotation(Quaternion::Euler(e)); }
+    // Both at once, with one change notice (animation writes bones this way).
+    void SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
+        localPosition_ = p;
+        localRotation_ = q.normalized();
+        MarkChanged();
+    }
 
     Vector3 position() const;
     void set_position(Vector3 p);
@@ -61,16 +108,34 @@ public:
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
     Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
     Vector3 TransformVector(Vector3 v) const;
+    Vector3 InverseTransformVector(Vector3 v) const;
 
-    glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const;
+    const glm::mat4& localToWorldMatrix() const;
+    const glm::mat4& worldToLocalMatrix() const;
 
 protected:
     glm::mat4 LocalMatrix() const;
+    // Marks this transform and everything below it stale and tells their watchers.
+    void MarkChanged();
 
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
+
+private:
+    friend class TransformWatch;
+    void Refresh() const;
+    static void MarkStale(Transform* t);
+
+    // The cached world pose; valid while `stale_` is false. An up-to-date transform always has
+    // an up-to-date parent, so a stale one has only stale transforms below it.
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 inverse_{1.0f};
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::one();
+    mutable bool stale_ = true;
+    mutable bool inverseStale_ = true;
+    TransformWatch* watches_ = nullptr;
 };
 
 }  // namespace engine
