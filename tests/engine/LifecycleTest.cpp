@@ -149,8 +149,10 @@ TEST_F(Lifecycle, FrameSlotsRunInDocumentedOrder) {
     std::vector<std::string> order;
     auto* p = Make("p");
     p->onUpdate = [&](Probe&) { order.push_back("Update"); };
+    engine_->AddHook(FrameSlot::FixedStep, [&] { order.push_back("FixedStep"); });
     engine_->AddHook(FrameSlot::Tween, [&] { order.push_back("Tween"); });
     engine_->AddHook(FrameSlot::Animation, [&] { order.push_back("Animation"); });
+    engine_->AddHook(FrameSlot::Render, [&] { order.push_back("Render"); });
     engine_->AddHook(FrameSlot::EndOfFrame, [&] { order.push_back("EndOfFrame"); });
     struct Late : Behaviour {
         std::vector<std::string>* order;
@@ -158,8 +160,32 @@ TEST_F(Lifecycle, FrameSlotsRunInDocumentedOrder) {
     };
     GameObject::Create("l")->AddComponent<Late>()->order = &order;
     auto task = ResumeNextFrame(order);
-    Frames(1);
-    EXPECT_EQ(order, (std::vector<std::string>{"Update", "Resume", "Tween", "Animation", "LateUpdate", "EndOfFrame"}));
+    Frames(1, 0.02f);
+    EXPECT_EQ(order, (std::vector<std::string>{"FixedStep", "Update", "Resume", "Tween", "Animation", "LateUpdate",
+                                               "Render", "EndOfFrame"}));
+}
+
+// Fixed steps follow game time at their own rate: several in a long frame, none in a short one,
+// none while time stands still, and never more than maximumDeltaTime's worth in one frame.
+TEST_F(Lifecycle, FixedStepsKeepTheirRateWhateverTheFrameLength) {
+    int steps = 0;
+    engine_->AddHook(FrameSlot::FixedStep, [&] { ++steps; });
+    engine_->fixedDeltaTime = 0.02f;
+    Frames(1, 0.01f);
+    EXPECT_EQ(steps, 0);
+    Frames(1, 0.01f);
+    EXPECT_EQ(steps, 1);
+    Frames(1, 0.05f);
+    EXPECT_EQ(steps, 3);  // 0.07 s in all: three steps, 0.01 s carried over
+    Time::set_timeScale(0);
+    Frames(5, 0.05f);
+    EXPECT_EQ(steps, 3);
+    Time::set_timeScale(1);
+    Frames(1, 10.0f);  // a stall: one third of a second of steps, the rest dropped
+    EXPECT_EQ(steps, 3 + 17);
+    Frames(1, 0.01f);
+    EXPECT_EQ(steps, 20);
+    EXPECT_NEAR(Time::fixedTime(), Time::time(), 0.02);
 }
 
 TEST_F(Lifecycle, DisabledBehaviourGetsNoUpdateButKeepsAwake) {

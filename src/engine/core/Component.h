@@ -68,6 +68,10 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
+    // The immediate-mode GUI pass of the render slot (Event::current() tells layout from repaint).
+    virtual void OnGUI() {}
+    // The gizmo pass, run only when the player is asked to draw gizmos (authoring).
+    virtual void OnDrawGizmos() {}
 
 protected:
     void DestroyNow() override;

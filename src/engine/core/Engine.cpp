@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/async/AsyncOperation.h"
@@ -119,21 +120,38 @@ void Engine::Step(float dt) {
     unscaledTime += dt;
     time += deltaTime;
     realtime += dt;
-    // 3. Start, 4. Update
+    // 3. Start, 4. fixed steps, 5. Update
     RunStarts();
+    RunFixedSteps();
     RunUpdates(false);
-    // 5. tasks and routines
+    // 6. tasks and routines
     scheduler_.RunResumptions(frameCount, time, RealtimeSinceStartup());
-    // 6. tweens, 7. animation
+    // 7. tweens, 8. animation
     RunHooks(FrameSlot::Tween);
     RunHooks(FrameSlot::Animation);
-    // 8. LateUpdate
+    // 9. LateUpdate, 10. render
     RunUpdates(true);
-    // 9. end of frame
+    RunHooks(FrameSlot::Render);
+    // 11. end of frame
     scheduler_.RunEndOfFrame();
     RunHooks(FrameSlot::EndOfFrame);
-    // 10. destruction
+    // 12. destruction
     RunDestruction();
+}
+
+void Engine::RunFixedSteps() {
+    if (!(fixedDeltaTime > 0)) return;
+    // A slow frame catches up on at most maximumDeltaTime of steps; the backlog beyond that is
+    // dropped, so one long frame never turns into an ever longer run of steps.
+    int budget = std::max(1, static_cast<int>(std::ceil(maximumDeltaTime / fixedDeltaTime - 1e-4f)));
+    while (fixedTime + fixedDeltaTime <= time + 1e-7) {
+        if (budget-- == 0) {
+            fixedTime = time;
+            break;
+        }
+        fixedTime += fixedDeltaTime;
+        RunHooks(FrameSlot::FixedStep);
+    }
 }
 
 void Engine::RunStarts() {

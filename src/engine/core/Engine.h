@@ -1,9 +1,10 @@
 #pragma once
 // The engine instance: loaded scenes, the clock, the behaviours the frame loop drives, and
-// Step(), which runs one frame in a fixed order:
+// Step(), which runs one frame in a fixed order (docs/frame.md):
 //   0 I/O completions handed over (see Completions.h)
-//   1 scene switch   2 time   3 Start   4 Update   5 task and routine resumption
-//   6 tweens   7 animation   8 LateUpdate   9 end of frame   10 destruction
+//   1 scene switch   2 time   3 Start   4 fixed steps (physics)   5 Update
+//   6 task and routine resumption   7 tweens   8 animation   9 LateUpdate
+//   10 render (cameras, OnGUI, gizmos)   11 end of frame   12 destruction
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -24,7 +25,9 @@ class Scene;
 class AsyncOperation;
 class SceneLoader;
 
-enum class FrameSlot { Tween, Animation, EndOfFrame };
+// Open slots of the frame where subsystems hook in. FixedStep hooks run once per fixed step
+// (none, one or several per frame), the others once per frame.
+enum class FrameSlot { FixedStep, Tween, Animation, Render, EndOfFrame };
 
 struct EngineSettings {
     std::filesystem::path contentRoot = "content";
@@ -79,6 +82,11 @@ public:
     double time = 0, unscaledTime = 0, realtime = 0;
     float timeScale = 1.0f;
     int frameCount = 0;
+    // The fixed step: game time between two physics steps, the game time the steps have
+    // reached, and the most game time one frame may catch up on (the rest is dropped).
+    float fixedDeltaTime = 0.02f;
+    double fixedTime = 0;
+    float maximumDeltaTime = 1.0f / 3.0f;
     // When set, realtimeSinceStartup follows the wall clock instead of the stepped clock, and
     // I/O completions are handed over as soon as they are ready instead of on a fixed frame.
     bool wallClock = false;
@@ -93,14 +101,16 @@ public:
     void Bury(std::unique_ptr<Object> obj);
     void RequestSceneSwitch(std::unique_ptr<Scene> scene, std::shared_ptr<AsyncOperation> op);
     Scene* SceneForNewObjects();
+    // Every behaviour that has woken and is not destroyed, in wake order.
+    std::vector<Behaviour*> LiveBehaviours();
 
 private:
     void SwitchScene();
     void RunStarts();
     void RunUpdates(bool late);
+    void RunFixedSteps();
     void RunHooks(FrameSlot slot);
     void RunDestruction();
-    std::vector<Behaviour*> LiveBehaviours();
 
     EngineSettings settings_;
     Completions completions_;

@@ -14,6 +14,13 @@ struct Time {
     // Real seconds since start-up; in fixed-step runs it follows the fixed clock so runs repeat.
     static float realtimeSinceStartup();
     static double timeAsDouble();
+    // The fixed step of the physics (game seconds), the game time the steps have reached, and
+    // the most game time one frame's steps catch up on.
+    static float fixedDeltaTime();
+    static void set_fixedDeltaTime(float seconds);
+    static float fixedTime();
+    static float maximumDeltaTime();
+    static void set_maximumDeltaTime(float seconds);
 };
 
 }  // namespace engine

@@ -35,7 +35,10 @@ void RegisterTime(Registry& r) {
         .StaticProperty("timeScale", &Time::timeScale, &Time::set_timeScale)
         .StaticProperty("frameCount", &Time::frameCount)
         .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup)
-        .StaticProperty("timeAsDouble", &Time::timeAsDouble);
+        .StaticProperty("timeAsDouble", &Time::timeAsDouble)
+        .StaticProperty("fixedDeltaTime", &Time::fixedDeltaTime, &Time::set_fixedDeltaTime)
+        .StaticProperty("fixedTime", &Time::fixedTime)
+        .StaticProperty("maximumDeltaTime", &Time::maximumDeltaTime, &Time::set_maximumDeltaTime);
 }
 
 void RegisterApplication(Registry& r) {
