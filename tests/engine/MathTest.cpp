@@ -1,6 +1,8 @@
 // Math with the engine's conventions, against known values.
 #include <gtest/gtest.h>
 
+#include "engine/core/Random.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
@@ -77,6 +79,56 @@ TEST(Math, ColorParsesHtmlHex) {
     EXPECT_TRUE(Color::ParseHtmlString("#fff") == Color::white());
     for (const char* bad : {"", "#", "#12", "#GGGGGG", "#1234567"}) EXPECT_FALSE(Color::ParseHtmlString(bad)) << bad;
     EXPECT_EQ(Color::ToHtmlStringRGB(*c), "B4B4B4");
+    // The lane colour of the authoring tools: the engine's yellow with full alpha.
+    EXPECT_EQ(Color::ToHtmlStringRGBA(Color::yellow()), "FFEB04FF");
+    EXPECT_EQ(Color::ToHtmlStringRGBA(Color(2, -1, 0.5f, 0)), "FF008000");
+    EXPECT_TRUE(Color::cyan() == Color(0, 1, 1, 1));
+}
+
+TEST(Math, VectorTextHasOneDecimal) {
+    struct Case {
+        Vector3 v;
+        const char* text;
+    } cases[] = {
+        {{1, 2.5f, -3}, "(1.0, 2.5, -3.0)"},
+        {{0, -0.0f, -0.04f}, "(0.0, 0.0, 0.0)"},  // no "-0.0"
+        {{0.25f, 0.35f, 1234.56f}, "(0.3, 0.3, 1234.6)"},  // halves away from zero
+        {{-0.06f, 1e9f, 0}, "(-0.1, 1000000000.0, 0.0)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ToString(c.v), c.text);
+    EXPECT_EQ(ToString(Vector2(59.936f, -0.777f)), "(59.9, -0.8)");
+}
+
+TEST(Math, RandomRotationsAreUniformUnitQuaternions) {
+    Random::InitState(7);
+    // Uniform rotations turn the forward axis to every direction alike: the mean of many
+    // turned axes is near zero, and every rotation is a unit quaternion.
+    Vector3 sum;
+    const int n = 4000;
+    for (int i = 0; i < n; ++i) {
+        Quaternion q = Random::rotationUniform();
+        EXPECT_NEAR(Quaternion::Dot(q, q), 1.0f, 1e-5);
+        sum += q * Vector3::forward();
+    }
+    EXPECT_LT((sum / n).magnitude(), 0.05f);
+    Random::InitState(7);
+    Quaternion first = Random::rotationUniform();
+    Random::InitState(7);
+    EXPECT_TRUE(Random::rotationUniform() == first);  // the seed decides
+    for (int i = 0; i < 100; ++i) EXPECT_LE(Random::insideUnitSphere().magnitude(), 1.0f + 1e-5f);
+}
+
+TEST(Math, BoundsGrowAndMeetRays) {
+    Bounds b({0, 0, 0}, {2, 2, 2});
+    b.Encapsulate(Vector3(3, 0, 0));
+    EXPECT_EQ(b.min(), Vector3(-1, -1, -1));
+    EXPECT_EQ(b.max(), Vector3(3, 1, 1));
+    float d = 0;
+    EXPECT_TRUE(b.IntersectRay(Ray({-5, 0, 0}, {1, 0, 0}), d));
+    EXPECT_NEAR(d, 4.0f, 1e-5);
+    EXPECT_TRUE(b.IntersectRay(Ray({0, 0, 0}, {0, 1, 0}), d));
+    EXPECT_EQ(d, 0.0f);  // from inside
+    EXPECT_FALSE(b.IntersectRay(Ray({-5, 5, 0}, {1, 0, 0}), d));
 }
 
 TEST(Math, ScalarHelpers) {

@@ -110,7 +110,13 @@ TEST_F(EngineLuaTest, ValueTypesHaveFieldsConstructorsAndArithmetic) {
     };
     for (const auto& c : cases) EXPECT_NEAR(Run(std::string("return ") + c.expr).As<float>(), c.expected, 1e-4) << c.expr;
     EXPECT_TRUE(Run("return Vector3(1, 2, 3) == Vector3(1, 2, 3) and Vector3.zero ~= Vector3.one").As<bool>());
-    EXPECT_EQ(Run("return tostring(Vector3(1, 2, 3))").As<std::string>(), "(1.00, 2.00, 3.00)");
+    EXPECT_EQ(Run("return tostring(Vector3(1, 2.5, -3))").As<std::string>(), "(1.0, 2.5, -3.0)");
+    EXPECT_EQ(Run("return ColorUtility.ToHtmlStringRGBA(Color.cyan)").As<std::string>(), "00FFFFFF");
+    // Whole-number bounds draw a whole number below the upper one; others a float.
+    EXPECT_TRUE(Run("for i = 1, 50 do local v = Random.Range(0, 3); if math.type(v) ~= 'integer' or v < 0 or v > 2 "
+                    "then return false end end return math.type(Random.Range(0.0, 1)) == 'float'")
+                    .As<bool>());
+    EXPECT_NEAR(Run("local q = Random.rotationUniform; return q.x*q.x + q.y*q.y + q.z*q.z + q.w*q.w").As<float>(), 1, 1e-5);
     auto v = Run("return Vector3(1, 2, 3)").As<engine::Vector3>();
     EXPECT_EQ(v, engine::Vector3(1, 2, 3));
     EXPECT_TRUE(Run("local ok, c = ColorUtility.TryParseHtmlString('#FF0000'); return ok and c == Color.red").As<bool>());

@@ -1,5 +1,9 @@
 #include "engine/core/Random.h"
 
+#include <cmath>
+
+#include "engine/math/Mathf.h"
+
 namespace engine {
 
 std::mt19937& Random::generator() {
@@ -19,6 +23,28 @@ float Random::Range(float lo, float hi) {
 int Random::Range(int lo, int hi) {
     if (hi <= lo) return lo;
     return std::uniform_int_distribution<int>(lo, hi - 1)(generator());
+}
+
+Quaternion Random::rotationUniform() {
+    // Shoemake's method: three uniform numbers give a uniformly distributed unit quaternion.
+    float u1 = value(), u2 = value(), u3 = value();
+    float a = std::sqrt(1.0f - u1), b = std::sqrt(u1);
+    float t2 = 2.0f * Mathf::PI * u2, t3 = 2.0f * Mathf::PI * u3;
+    return Quaternion(a * std::sin(t2), a * std::cos(t2), b * std::sin(t3), b * std::cos(t3)).normalized();
+}
+
+Vector3 Random::onUnitSphere() {
+    // A uniform height and angle give a uniform point on the sphere (Archimedes).
+    float z = Range(-1.0f, 1.0f), phi = value() * 2.0f * Mathf::PI;
+    float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return {r * std::cos(phi), r * std::sin(phi), z};
+}
+
+Vector3 Random::insideUnitSphere() { return onUnitSphere() * std::cbrt(value()); }
+
+Vector2 Random::insideUnitCircle() {
+    float r = std::sqrt(value()), phi = value() * 2.0f * Mathf::PI;
+    return {r * std::cos(phi), r * std::sin(phi)};
 }
 
 }  // namespace engine

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <random>
 
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
+
 namespace engine {
 
 struct Random {
@@ -13,6 +16,13 @@ struct Random {
     static float Range(float minInclusive, float maxInclusive);
     // Max exclusive for ints (min when max <= min).
     static int Range(int minInclusive, int maxExclusive);
+    // A rotation drawn uniformly from all rotations, and the same under its older name.
+    static Quaternion rotationUniform();
+    static Quaternion rotation() { return rotationUniform(); }
+    // A point inside (or on) the sphere or circle of radius 1, uniformly.
+    static Vector3 insideUnitSphere();
+    static Vector3 onUnitSphere();
+    static Vector2 insideUnitCircle();
     static std::mt19937& generator();
 };
 

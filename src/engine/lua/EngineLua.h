@@ -4,7 +4,7 @@
 
 namespace engine::lua {
 
-// Vector2, Vector3, Vector4, Quaternion, Color, Rect.
+// Vector2, Vector3, Vector4, Quaternion, Color, ColorUtility, Rect, Ray, Bounds, Random.
 void RegisterValueTypesLua(Registry& r);
 // Object, GameObject, Component, Behaviour, Transform, RectTransform, Space.
 void RegisterObjectsLua(Registry& r);

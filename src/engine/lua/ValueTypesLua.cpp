@@ -1,4 +1,5 @@
 // Value types for scripts: fields, constructors, statics and arithmetic.
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -6,6 +7,8 @@
 
 #include "engine/lua/Binder.h"
 #include "engine/lua/EngineLua.h"
+#include "engine/core/Random.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Rect.h"
@@ -47,7 +50,7 @@ void RegisterVector2(Registry& r) {
         .Meta("__mul", [](float s, Vector2 a) { return a * s; })
         .Meta("__div", [](Vector2 a, float s) { return a / s; })
         .Meta("__eq", [](Vector2 a, Vector2 b) { return a == b; })
-        .Meta("__tostring", [](Vector2 v) { return Format("(%.2f, %.2f)", v.x, v.y); });
+        .Meta("__tostring", [](Vector2 v) { return ToString(v); });
 }
 
 void RegisterVector3(Registry& r) {
@@ -90,7 +93,7 @@ void RegisterVector3(Registry& r) {
         .Meta("__mul", [](float s, Vector3 a) { return a * s; })
         .Meta("__div", [](Vector3 a, float s) { return a / s; })
         .Meta("__eq", [](Vector3 a, Vector3 b) { return a == b; })
-        .Meta("__tostring", [](Vector3 v) { return Format("(%.2f, %.2f, %.2f)", v.x, v.y, v.z); });
+        .Meta("__tostring", [](Vector3 v) { return ToString(v); });
 }
 
 void RegisterVector4(Registry& r) {
@@ -107,7 +110,7 @@ void RegisterVector4(Registry& r) {
         .Meta("__mul", [](Vector4 a, float s) { return a * s; })
         .Meta("__mul", [](float s, Vector4 a) { return a * s; })
         .Meta("__eq", [](Vector4 a, Vector4 b) { return a == b; })
-        .Meta("__tostring", [](Vector4 v) { return Format("(%.2f, %.2f, %.2f, %.2f)", v.x, v.y, v.z, v.w); });
+        .Meta("__tostring", [](Vector4 v) { return ToString(v); });
 }
 
 void RegisterQuaternion(Registry& r) {
@@ -158,6 +161,9 @@ void RegisterColor(Registry& r) {
         .StaticProperty("blue", [] { return Color::blue(); })
         .StaticProperty("yellow", [] { return Color::yellow(); })
         .StaticProperty("gray", [] { return Color::gray(); })
+        .StaticProperty("grey", [] { return Color::grey(); })
+        .StaticProperty("cyan", [] { return Color::cyan(); })
+        .StaticProperty("magenta", [] { return Color::magenta(); })
         .Static("Lerp", &Color::Lerp, Names{"a", "b", "t"})
         .Meta("__add", [](Color a, Color b) { return a + b; })
         .Meta("__mul", [](Color a, float s) { return a * s; })
@@ -173,7 +179,8 @@ void RegisterColor(Registry& r) {
                     return std::make_tuple(c.has_value(), c.value_or(Color::clear()));
                 },
                 Names{"htmlString"})
-        .Static("ToHtmlStringRGB", &Color::ToHtmlStringRGB, Names{"color"});
+        .Static("ToHtmlStringRGB", &Color::ToHtmlStringRGB, Names{"color"})
+        .Static("ToHtmlStringRGBA", &Color::ToHtmlStringRGBA, Names{"color"});
 }
 
 void RegisterRect(Registry& r) {
@@ -198,6 +205,81 @@ void RegisterRect(Registry& r) {
         });
 }
 
+void RegisterRay(Registry& r) {
+    r.Value<Ray>("Ray")
+        .Constructor<>()
+        .Constructor<Vector3, Vector3>(Names{"origin", "direction"})
+        .Field("origin", &Ray::origin)
+        .Property("direction", [](const Ray& ray) { return ray.direction; },
+                  [](Ray& ray, Vector3 d) { ray.direction = d.normalized(); })
+        .Method("GetPoint", &Ray::GetPoint, Names{"distance"})
+        .Meta("__tostring", [](const Ray& ray) {
+            return "Origin: " + ToString(ray.origin) + ", Dir: " + ToString(ray.direction);
+        });
+}
+
+void RegisterBounds(Registry& r) {
+    r.Value<Bounds>("Bounds")
+        .Constructor<>()
+        .Constructor<Vector3, Vector3>(Names{"center", "size"})
+        .Field("center", &Bounds::center)
+        .Field("extents", &Bounds::extents)
+        .Property("size", &Bounds::size, &Bounds::set_size)
+        .Property("min", &Bounds::min)
+        .Property("max", &Bounds::max)
+        .Method("SetMinMax", &Bounds::SetMinMax, Names{"min", "max"})
+        .Method("Encapsulate", [](Bounds& b, Vector3 p) { b.Encapsulate(p); }, Names{"point"})
+        .Method("Expand", &Bounds::Expand, Names{"amount"})
+        .Method("Contains", &Bounds::Contains, Names{"point"})
+        .Method("Intersects", &Bounds::Intersects, Names{"bounds"})
+        .Method("ClosestPoint", &Bounds::ClosestPoint, Names{"point"})
+        .Method("SqrDistance", &Bounds::SqrDistance, Names{"point"})
+        // hit, distance = bounds:IntersectRay(ray)
+        .Method("IntersectRay",
+                [](const Bounds& b, const Ray& ray) {
+                    float d = 0;
+                    bool hit = b.IntersectRay(ray, d);
+                    return std::make_tuple(hit, d);
+                },
+                Names{"ray"})
+        .Meta("__eq", [](const Bounds& a, const Bounds& b) { return a == b; })
+        .Meta("__tostring", [](const Bounds& b) {
+            return "Center: " + ToString(b.center) + ", Extents: " + ToString(b.extents);
+        });
+}
+
+void RegisterRandom(Registry& r) {
+    r.Static("Random")
+        .StaticProperty("value", &Random::value)
+        .StaticProperty("rotation", &Random::rotation)
+        .StaticProperty("rotationUniform", &Random::rotationUniform)
+        .StaticProperty("insideUnitSphere", &Random::insideUnitSphere)
+        .StaticProperty("onUnitSphere", &Random::onUnitSphere)
+        .StaticProperty("insideUnitCircle", &Random::insideUnitCircle)
+        .Static("InitState", [](int seed) { Random::InitState(static_cast<uint32_t>(seed)); }, Names{"seed"})
+        // Whole numbers give a whole number below max; any other number a float within both ends.
+        .Static("Range",
+                [](Args a) -> Value {
+                    lua_State* L = a.state();
+                    int i = a.firstIndex();
+                    if (a.size() < 2 || !lua_isnumber(L, i) || !lua_isnumber(L, i + 1))
+                        throw Error("Random.Range needs two numbers");
+                    if (lua_isinteger(L, i) && lua_isinteger(L, i + 1)) {
+                        auto lo = lua_tointeger(L, i), hi = lua_tointeger(L, i + 1);
+                        if (lo < INT32_MIN || lo > INT32_MAX || hi < INT32_MIN || hi > INT32_MAX)
+                            throw Error("Random.Range: whole numbers must fit in 32 bits");
+                        lua_pushinteger(L, Random::Range(static_cast<int>(lo), static_cast<int>(hi)));
+                    } else {
+                        lua_pushnumber(L, Random::Range(static_cast<float>(lua_tonumber(L, i)),
+                                                        static_cast<float>(lua_tonumber(L, i + 1))));
+                    }
+                    Value v = Value::FromStack(L, -1);
+                    lua_pop(L, 1);
+                    return v;
+                },
+                Names{"min", "max"});
+}
+
 }  // namespace
 
 void RegisterValueTypesLua(Registry& r) {
@@ -207,6 +289,9 @@ void RegisterValueTypesLua(Registry& r) {
     RegisterQuaternion(r);
     RegisterColor(r);
     RegisterRect(r);
+    RegisterRay(r);
+    RegisterBounds(r);
+    RegisterRandom(r);
 }
 
 }  // namespace engine::lua

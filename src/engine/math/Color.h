@@ -20,12 +20,16 @@ struct Color {
     static constexpr Color blue() { return {0, 0, 1, 1}; }
     static constexpr Color yellow() { return {1, 0.92156863f, 0.015686275f, 1}; }
     static constexpr Color gray() { return {0.5f, 0.5f, 0.5f, 1}; }
+    static constexpr Color grey() { return gray(); }
+    static constexpr Color cyan() { return {0, 1, 1, 1}; }
+    static constexpr Color magenta() { return {1, 0, 1, 1}; }
 
     static Color Lerp(Color a, Color b, float t);
     // Parses "#RGB", "#RRGGBB", "#RGBA" and "#RRGGBBAA" (the '#' may be left out). Empty on bad text.
     static std::optional<Color> ParseHtmlString(std::string_view text);
-    // "RRGGBB" in upper-case hex.
+    // "RRGGBB" and "RRGGBBAA" in upper-case hex; channels are clamped to 0..1 and rounded.
     static std::string ToHtmlStringRGB(Color c);
+    static std::string ToHtmlStringRGBA(Color c);
 
     friend constexpr Color operator*(Color c, float s) { return {c.r * s, c.g * s, c.b * s, c.a * s}; }
     friend constexpr Color operator*(Color x, Color y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }

@@ -5,7 +5,10 @@
 #include "engine/math/Quaternion.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 namespace engine {
 
@@ -166,11 +169,50 @@ std::optional<Color> Color::ParseHtmlString(std::string_view text) {
     return Color(channel[0], channel[1], channel[2], channel[3]);
 }
 
+static unsigned ColorByte(float v) { return static_cast<unsigned>(Mathf::RoundToInt(Mathf::Clamp01(v) * 255.0f)); }
+
 std::string Color::ToHtmlStringRGB(Color c) {
-    auto byte = [](float v) { return static_cast<unsigned>(Mathf::RoundToInt(Mathf::Clamp01(v) * 255.0f)); };
     char buf[8];
-    std::snprintf(buf, sizeof buf, "%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
+    std::snprintf(buf, sizeof buf, "%02X%02X%02X", ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
     return buf;
 }
+
+std::string Color::ToHtmlStringRGBA(Color c) {
+    char buf[12];
+    std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X", ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a));
+    return buf;
+}
+
+// --- Vector text -------------------------------------------------------------------------
+
+namespace {
+// One decimal, halves rounded away from zero (0.25 gives "0.3"); a value that rounds to zero is
+// written without its sign ("0.0", never "-0.0").
+void AppendComponent(std::string& out, float v) {
+    double rounded = std::isfinite(v) ? std::round(static_cast<double>(v) * 10.0) / 10.0 : static_cast<double>(v);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f", rounded);
+    if (buf[0] == '-' && std::string_view(buf + 1) == "0.0") {
+        out += "0.0";
+    } else {
+        out += buf;
+    }
+}
+
+std::string VectorText(std::initializer_list<float> parts) {
+    std::string out = "(";
+    bool first = true;
+    for (float v : parts) {
+        if (!first) out += ", ";
+        first = false;
+        AppendComponent(out, v);
+    }
+    return out + ")";
+}
+}  // namespace
+
+std::string ToString(Vector2 v) { return VectorText({v.x, v.y}); }
+std::string ToString(Vector3 v) { return VectorText({v.x, v.y, v.z}); }
+std::string ToString(Vector4 v) { return VectorText({v.x, v.y, v.z, v.w}); }
 
 }  // namespace engine

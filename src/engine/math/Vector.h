@@ -2,6 +2,8 @@
 // Engine vector types. Thin value types over GLM so arithmetic and conversions stay
 // in one well-tested library; the member names follow the engine's conventions.
 #include <cmath>
+#include <string>
+
 #include <glm/glm.hpp>
 
 namespace engine {
@@ -105,5 +107,11 @@ struct Vector4 {
         return d.x * d.x + d.y * d.y + d.z * d.z + d.w * d.w < 1e-10f;
     }
 };
+
+// The engine's default text of a vector, one decimal per component: "(1.0, 2.5, -3.0)". Log lines
+// and pose exports use it.
+std::string ToString(Vector2 v);
+std::string ToString(Vector3 v);
+std::string ToString(Vector4 v);
 
 }  // namespace engine
