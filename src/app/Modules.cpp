@@ -3,6 +3,7 @@
 #include "armory/ArmoryModule.h"
 #include "assets/AssetsModule.h"
 #include "config/ConfigModule.h"
+#include "engine/render/RenderModule.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UiModule.h"
 #include "launch/LaunchModule.h"
@@ -25,6 +26,7 @@ void RegisterModules() {
     engine::RegisterUiModule();
     RegisterScriptHelpersModule();
     engine::RegisterTweenModule();
+    engine::RegisterRenderModule();
     RegisterSdkDemoModule();
     RegisterSdkModule();
     RegisterAnalyticsModule();

@@ -16,6 +16,16 @@ namespace engine {
 
 namespace {
 Engine* current = nullptr;
+
+std::vector<void (*)(Engine&)>& StartupHooks() {
+    static std::vector<void (*)(Engine&)> hooks;
+    return hooks;
+}
+}  // namespace
+
+void Engine::AddStartupHook(void (*hook)(Engine&)) {
+    auto& hooks = StartupHooks();
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
 }
 
 void ResetApplicationState(const EngineSettings& settings);  // Application.cpp
@@ -31,6 +41,7 @@ Engine::Engine(EngineSettings settings) : settings_(std::move(settings)) {
     ResetInputState();
     PlayerPrefs::Load();
     ComponentRegistry::Instance();  // registers the engine's own types
+    for (auto hook : StartupHooks()) hook(*this);
 }
 
 Engine::~Engine() {

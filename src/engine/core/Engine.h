@@ -59,6 +59,11 @@ public:
 
     // Runs one frame of `dt` unscaled seconds.
     void Step(float dt);
+    // Code that sets up a subsystem's part of every engine (its render pass, its physics world)
+    // when the engine is made, so it runs from the first frame. Registered once at start-up, as
+    // component types are; engines made before the registration do not get it.
+    static void AddStartupHook(void (*hook)(Engine&));
+
     // Registers a per-frame hook in one of the open slots; returns an id for RemoveHook.
     int AddHook(FrameSlot slot, std::function<void()> fn);
     void RemoveHook(int id);

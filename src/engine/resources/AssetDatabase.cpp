@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <set>
 
 #include "engine/core/ContentError.h"
@@ -65,7 +66,39 @@ std::string StemOf(const std::string& file) {
     return p.stem().string();
 }
 
+struct RegisteredFormat {
+    std::string extension, typeName;
+    AssetDecoder decoder;
+};
+
+// Formats added by subsystems; a deque keeps the type names' addresses stable.
+std::deque<RegisteredFormat>& Registered() {
+    static std::deque<RegisteredFormat> formats;
+    return formats;
+}
+
+const RegisteredFormat* RegisteredOf(AssetFormat format) {
+    int index = static_cast<int>(format) - kFirstRegisteredFormat;
+    auto& list = Registered();
+    return index >= 0 && index < static_cast<int>(list.size()) ? &list[static_cast<size_t>(index)] : nullptr;
+}
+
 }  // namespace
+
+void AssetDatabase::RegisterFormat(const std::string& extension, const std::string& typeName, AssetDecoder decoder) {
+    auto& list = Registered();
+    for (auto& f : list)
+        if (f.extension == extension) {
+            f.typeName = typeName;
+            f.decoder = std::move(decoder);
+            return;
+        }
+    list.push_back({extension, typeName, std::move(decoder)});
+}
+
+Object* AssetDecodeContext::Dependency(const std::string& depFile, const std::string& type, const std::string& where) {
+    return AssetDatabase::Instance().LoadDependency(owner_, depFile, type, where)->object();
+}
 
 std::optional<AssetFormat> AssetDatabase::FormatOf(std::string_view file) {
     static const std::map<std::string, AssetFormat> byExtension = {
@@ -78,9 +111,13 @@ std::optional<AssetFormat> AssetDatabase::FormatOf(std::string_view file) {
         {".mp3", AssetFormat::Audio},         {".mat", AssetFormat::Material},   {".sprite", AssetFormat::Sprite},
         {".spriteatlas", AssetFormat::SpriteAtlas}, {".prefab", AssetFormat::Template},
     };
-    auto it = byExtension.find(LowerExtension(file));
-    if (it == byExtension.end()) return std::nullopt;
-    return it->second;
+    std::string ext = LowerExtension(file);
+    auto it = byExtension.find(ext);
+    if (it != byExtension.end()) return it->second;
+    auto& registered = Registered();
+    for (size_t i = 0; i < registered.size(); ++i)
+        if (registered[i].extension == ext) return static_cast<AssetFormat>(kFirstRegisteredFormat + static_cast<int>(i));
+    return std::nullopt;
 }
 
 const char* AssetDatabase::NaturalType(AssetFormat format) {
@@ -94,7 +131,8 @@ const char* AssetDatabase::NaturalType(AssetFormat format) {
         case AssetFormat::SpriteAtlas: return "SpriteAtlas";
         case AssetFormat::Template: return "GameObject";
     }
-    return "Object";
+    const RegisteredFormat* registered = RegisteredOf(format);
+    return registered ? registered->typeName.c_str() : "Object";
 }
 
 bool AssetDatabase::CanLoadAs(AssetFormat format, std::string_view type) {
@@ -109,7 +147,9 @@ bool AssetDatabase::IsKnownType(std::string_view type) {
     static const std::set<std::string, std::less<>> known = {"Object",   "TextAsset", "DataAsset",   "Texture2D",
                                                              "AudioClip", "Material", "Sprite",      "SpriteAtlas",
                                                              "GameObject", "Transform"};
-    return known.count(type) != 0;
+    if (known.count(type)) return true;
+    auto& registered = Registered();
+    return std::any_of(registered.begin(), registered.end(), [&](const RegisteredFormat& f) { return f.typeName == type; });
 }
 
 // --- The database -------------------------------------------------------------------------
@@ -240,6 +280,16 @@ std::shared_ptr<AssetRecord> AssetDatabase::Decode(const std::string& file, Asse
             if (!tpl->root().contains("name")) prefab->set_name(name);
             rec->prefab_ = Ref<GameObject>(prefab);
             rec->object_ = Ref<Object>(prefab);
+            break;
+        }
+        default: {
+            const RegisteredFormat* registered = RegisteredOf(format);
+            if (!registered) throw ContentError(file, "no decoder for the file's format");
+            AssetDecodeContext ctx(file, path, name, *rec);
+            std::unique_ptr<Asset> asset = registered->decoder(ctx);
+            if (!asset) throw ContentError(file, "the decoder gave no asset");
+            if (asset->name().empty()) asset->set_name(name);
+            own(std::move(asset));
             break;
         }
     }

@@ -4,6 +4,7 @@
 // built-in resources (Resources) and the addressable assets (Addressables) both load through it.
 // File formats: docs/asset-formats.md.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,9 +17,34 @@
 namespace engine {
 
 class GameObject;
+class Asset;
+class AssetRecord;
 
-// How a file's content is read, decided by its extension.
+// How a file's content is read, decided by its extension. Formats that subsystems add with
+// AssetDatabase::RegisterFormat (meshes, animation clips, controllers) take the values from
+// kFirstRegisteredFormat on.
 enum class AssetFormat { Text, Data, Image, Audio, Material, Sprite, SpriteAtlas, Template };
+inline constexpr int kFirstRegisteredFormat = 100;
+
+// What a registered decoder is given: the file, and a way to load the assets it is made with.
+class AssetDecodeContext {
+public:
+    const std::string& file;            // relative to the content root, as the caller named it
+    const std::filesystem::path& path;  // on disk
+    const std::string& name;            // the asset's name: the file name without its extension
+    // Loads an asset this one is made with and keeps it while this one lives; a failure throws
+    // ContentError naming this file, `where` and the broken dependency.
+    Object* Dependency(const std::string& file, const std::string& type, const std::string& where);
+
+private:
+    friend class AssetDatabase;
+    AssetDecodeContext(const std::string& f, const std::filesystem::path& p, const std::string& n, AssetRecord& owner)
+        : file(f), path(p), name(n), owner_(owner) {}
+    AssetRecord& owner_;
+};
+
+// Makes an asset from a file, or throws ContentError naming the file and the problem.
+using AssetDecoder = std::function<std::unique_ptr<Asset>(AssetDecodeContext&)>;
 
 // One loaded asset. Whoever holds the record keeps the asset (and what it was loaded with, such
 // as a material's textures) alive; the last holder to let go frees it. Unloading it explicitly
@@ -80,7 +106,13 @@ public:
     // The inactive object under which templates live as prefabs (it survives scene loads).
     GameObject* PrefabHolder();
 
+    // Adds a file format: files with `extension` (".obj", lower case, with its dot) load as
+    // `typeName` through `decoder`. Call at start-up; registering an extension again replaces
+    // its decoder.
+    static void RegisterFormat(const std::string& extension, const std::string& typeName, AssetDecoder decoder);
+
 private:
+    friend class AssetDecodeContext;
     AssetDatabase() = default;
     std::shared_ptr<AssetRecord> Decode(const std::string& file, AssetFormat format, const std::string& type);
     // Loads what an asset is made with and keeps it with the asset; errors name the owner.
