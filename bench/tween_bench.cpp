@@ -1,7 +1,9 @@
 // Per-frame cost of many concurrent tweens, beside the same work done with tweeny.
 //
-//   float tweens : 10,000 float tweens, quadratic ease-out, each writing its value through a
-//                  setter; one frame = one update of all of them.
+//   float tweens : 10,000 float tweens, quadratic ease-out; one frame = one update of all of
+//                  them. Ours writing through a std::function setter and straight into a field;
+//                  tweeny with its step callback and, the common other way, storing what step()
+//                  returns; and the floor: a flat array of the same state doing the same maths.
 //   linear paths : 2,000 transforms moved along 10-waypoint polylines at even speed (tweeny: a
 //                  multi-point tween of x, y, z whose segment durations follow the lengths).
 //   Catmull-Rom  : 2,000 transforms on 10-waypoint Catmull-Rom paths, 10 subdivisions per
@@ -22,6 +24,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/math/Mathf.h"
 #include "engine/tween/Tweens.h"
 
 namespace {
@@ -119,6 +122,73 @@ void BM_FloatTweens_Tweeny(benchmark::State& state) {
     PerTween(state, kFloatTweens);
 }
 BENCHMARK(BM_FloatTweens_Tweeny)->Unit(benchmark::kMicrosecond);
+
+// Ours writing straight into a field (Tweens::To(owner, &Owner::field, ...)).
+void BM_FloatTweens_VantageField(benchmark::State& state) {
+    struct Cell {
+        float value = 0;
+    };
+    std::vector<Cell> cells(kFloatTweens);
+    TweenManager manager;
+    for (auto& c : cells) {
+        float* v = &c.value;
+        auto t = std::make_shared<FloatTween>([v] { return *v; }, ValueWriter<float>::Into(v), 1.0f, kDuration);
+        t->SetEase(Ease::OutQuad);
+        manager.Add(std::move(t));
+    }
+    manager.Update(kFrame, kFrame);
+    AllocationCount allocs;
+    for (auto _ : state) {
+        manager.Update(kFrame, kFrame);
+        benchmark::DoNotOptimize(cells.data());
+    }
+    allocs.Report(state);
+    PerTween(state, kFloatTweens);
+}
+BENCHMARK(BM_FloatTweens_VantageField)->Unit(benchmark::kMicrosecond);
+
+// tweeny the common other way: no callback, the caller stores what step() returns.
+void BM_FloatTweens_TweenyStored(benchmark::State& state) {
+    std::vector<float> values(kFloatTweens, 0.0f);
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(kFloatTweens);
+    for (int i = 0; i < kFloatTweens; ++i)
+        tweens.push_back(tweeny::from(0.0f).to(1.0f).during(kDurationMs).via(tweeny::easing::quadraticOut));
+    AllocationCount allocs;
+    for (auto _ : state) {
+        for (size_t i = 0; i < tweens.size(); ++i) values[i] = tweens[i].step(kFrameMs);
+        benchmark::DoNotOptimize(values.data());
+    }
+    allocs.Report(state);
+    PerTween(state, kFloatTweens);
+}
+BENCHMARK(BM_FloatTweens_TweenyStored)->Unit(benchmark::kMicrosecond);
+
+// The floor: the state a float tween needs in one flat array, stepped by the same maths (time,
+// clamp, ease through the same function, lerp, store), without any of a tween's rules.
+void BM_FloatTweens_Floor(benchmark::State& state) {
+    struct Flat {
+        double elapsed = 0;
+        double invDuration = 1.0 / kDuration;
+        float start = 0, end = 1;
+        float* out = nullptr;
+    };
+    std::vector<float> values(kFloatTweens, 0.0f);
+    std::vector<Flat> flat(kFloatTweens);
+    for (size_t i = 0; i < flat.size(); ++i) flat[i].out = &values[i];
+    AllocationCount allocs;
+    for (auto _ : state) {
+        for (auto& f : flat) {
+            f.elapsed += kFrame;
+            float p = Mathf::Clamp01(static_cast<float>(f.elapsed * f.invDuration));
+            *f.out = f.start + (f.end - f.start) * EaseValue(Ease::OutQuad, p);
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    allocs.Report(state);
+    PerTween(state, kFloatTweens);
+}
+BENCHMARK(BM_FloatTweens_Floor)->Unit(benchmark::kMicrosecond);
 
 // The same 10,000 tweens played by the engine's frame loop (the tween slot and the rest of
 // an empty frame), to show the hook adds nothing per frame.

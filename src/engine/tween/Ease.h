@@ -30,10 +30,13 @@ inline constexpr Ease kLastEase = Ease::InOutBounce;
 // The ease of a value or path tween that sets none.
 inline constexpr Ease kDefaultEase = Ease::OutQuad;
 
-// Eased progress for linear progress t in [0, 1]. Unset counts as the default ease.
-float EaseValue(Ease ease, float t);
+// Eased progress for linear progress t in [0, 1]. Unset counts as the default ease. Inline,
+// in EaseMath.h.
+inline float EaseValue(Ease ease, float t);
 
 std::string_view EaseName(Ease ease);
 std::optional<Ease> EaseFromName(std::string_view name);
 
 }  // namespace engine
+
+#include "engine/tween/EaseMath.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/math/Mathf.h"
+#include "engine/tween/TweenLane.h"
 
 namespace engine {
 
@@ -19,7 +20,19 @@ Tween::Tween(float duration, Ease defaultEase) : ease_(defaultEase) {
 
 Tween::~Tween() = default;
 
+double Tween::elapsed() const { return lane_ ? lane_->ElapsedOf(laneSlot_) : elapsed_; }
+
+void Tween::Unlane(bool requeue) {
+    if (lane_) lane_->Release(laneSlot_, requeue);
+}
+
+bool Tween::PlainInPass() const {
+    return state_ == State::Active && started_ && pass_ >= 0 && !inSequence_ && !onUpdate_ && !curve_ &&
+           duration_ > 0 && !completeFired_ && !lane_;
+}
+
 Tween& Tween::SetEase(Ease ease) {
+    Unlane(true);
     auto n = static_cast<int32_t>(ease);
     if (n < 0 || n > static_cast<int32_t>(kLastEase))
         throw std::invalid_argument("unknown ease number " + std::to_string(n));
@@ -30,6 +43,7 @@ Tween& Tween::SetEase(Ease ease) {
 }
 
 Tween& Tween::SetEase(AnimationCurve curve) {
+    Unlane(true);
     curveStart_ = curve.startTime();
     curveSpan_ = curve.endTime() - curve.startTime();
     curve_ = std::move(curve);
@@ -37,6 +51,7 @@ Tween& Tween::SetEase(AnimationCurve curve) {
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
+    Unlane(true);
     if (loops < -1) throw std::invalid_argument("tween loops must be -1 (for ever) or >= 0, got " + std::to_string(loops));
     if (type != LoopType::Restart && type != LoopType::Yoyo)
         throw std::invalid_argument("unknown loop type " + std::to_string(static_cast<int>(type)));
@@ -46,6 +61,7 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 }
 
 Tween& Tween::SetTimeScale(float scale) {
+    Unlane(true);
     // An infinite scale would turn a frozen frame (0 seconds) into NaN time.
     if (!std::isfinite(scale) || scale < 0)
         throw std::invalid_argument("tween time scale must be a finite number >= 0, got " + std::to_string(scale));
@@ -54,12 +70,15 @@ Tween& Tween::SetTimeScale(float scale) {
 }
 
 Tween& Tween::SetClock(TweenClock clock) {
+    Unlane(true);
     clock_ = clock;
     return *this;
 }
 
 Tween& Tween::SetTarget(Object* target) {
+    Unlane(true);
     target_ = Ref<Object>(target);
+    targetLife_ = target ? target->life().get() : nullptr;
     return *this;
 }
 
@@ -69,6 +88,7 @@ Tween& Tween::OnStart(std::function<void()> fn) {
 }
 
 Tween& Tween::OnUpdate(std::function<void()> fn) {
+    Unlane(true);
     onUpdate_ = std::move(fn);
     return *this;
 }
@@ -89,6 +109,7 @@ double Tween::TotalDuration() const {
 }
 
 void Tween::Advance(float dt) {
+    Unlane(true);
     if (state_ != State::Active || inSequence_) return;
     double step = static_cast<double>(dt) * timeScale_;
     if (!(step > 0)) return;  // also refuses NaN
@@ -180,6 +201,7 @@ bool Tween::GotoElapsed(double e) {
 }
 
 void Tween::Kill(bool complete) {
+    Unlane(false);
     if (state_ != State::Active) return;
     if (inSequence_ || !complete) {
         state_ = State::Killed;

@@ -29,6 +29,10 @@ enum class TweenClock {
 
 class Sequence;
 class TweenManager;
+class LaneBase;
+struct TweenLanes;
+template <class T>
+class ValueLane;
 
 class Tween : public std::enable_shared_from_this<Tween> {
 public:
@@ -72,7 +76,7 @@ public:
     bool IsInSequence() const { return inSequence_; }
     float duration() const { return duration_; }
     // Seconds played (before easing), over all loops.
-    double elapsed() const { return elapsed_; }
+    double elapsed() const;
     int loops() const { return loops_; }
     LoopType loopType() const { return loopType_; }
     // Passes finished so far.
@@ -103,6 +107,17 @@ protected:
     virtual void OnPassBegin(int64_t /*pass*/, bool /*restart*/) {}
     // Rewinds to the start of the first pass, for a sequence that starts a loop again.
     void RewindForSequence();
+    // A plain value tween in the middle of a pass moves to its manager's value lanes, which
+    // step it from contiguous storage without a virtual call; `self` is the manager's reference,
+    // which the lane then holds. False (and `self` untouched) for every other kind or state.
+    virtual bool JoinLane(TweenLanes& /*lanes*/, std::shared_ptr<Tween>& /*self*/) { return false; }
+    // A tween in a lane whose playing a call is about to change leaves it first; with
+    // `requeue` its manager plays it again (and puts it back in a lane when it can).
+    void Unlane(bool requeue);
+    bool laned() const { return lane_ != nullptr; }
+    // Whether the tween can be stepped without callbacks until its pass ends: active, started,
+    // in a pass, not in a sequence, no update callback, no curve, a duration.
+    bool PlainInPass() const;
     // Plays to `elapsed` seconds: starts the tween if needed, renders, fires the callbacks.
     // Returns false when the tween was killed on the way.
     bool GotoElapsed(double elapsed);
@@ -116,6 +131,8 @@ protected:
 private:
     friend class Sequence;
     friend class TweenManager;
+    template <class T>
+    friend class ValueLane;
     enum class State : uint8_t { Active, Complete, Killed };
 
     double TotalDuration() const;
@@ -142,7 +159,11 @@ private:
     bool started_ = false;
     bool completeFired_ = false;
     bool inSequence_ = false;
+    // In a lane, the lane holds the elapsed time; elapsed_ is written back when it leaves.
+    LaneBase* lane_ = nullptr;
+    uint32_t laneSlot_ = 0;
     Ref<Object> target_;
+    const ObjectLife* targetLife_ = nullptr;  // target_'s life flag (kept alive by it), for the lanes
     std::function<void()> onUpdate_;
     // Rarely read.
     std::function<void()> onStart_, onComplete_;

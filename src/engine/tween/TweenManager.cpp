@@ -49,6 +49,12 @@ TweenManager& TweenManager::Instance() {
 
 TweenManager::~TweenManager() = default;
 
+std::vector<std::shared_ptr<Tween>> TweenManager::Snapshot() const {
+    std::vector<std::shared_ptr<Tween>> all;
+    ForEachTween([&](const std::shared_ptr<Tween>& t) { all.push_back(t); });
+    return all;
+}
+
 void TweenManager::AddTween(std::shared_ptr<Tween> tween) {
     if (!tween) throw std::invalid_argument("TweenManager::Add: no tween");
     tweens_.push_back(std::move(tween));
@@ -60,11 +66,13 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
     {
         updating_ = true;
         DepthGuard guard(depth_);
-        // Tweens added by callbacks land past `count` and wait for the next frame.
+        // Tweens added by callbacks, and those a lane hands back after playing their frame, land
+        // past `count` and wait for the next frame.
         size_t count = tweens_.size();
+        lanes_.Update(scaledDt, unscaledDt);
         for (size_t i = 0; i < count; ++i) {
             Tween* t = tweens_[i].get();
-            if (!t->IsActive() || t->IsInSequence()) {
+            if (!t || !t->IsActive() || t->IsInSequence()) {
                 ++finished;
                 continue;
             }
@@ -81,10 +89,15 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
                 t->EndForLostTarget();
                 Log::Exception(std::current_exception());
             }
-            if (!t->IsActive()) ++finished;
+            if (!t->IsActive()) {
+                ++finished;
+            } else if (t->JoinLane(lanes_, tweens_[i])) {
+                ++finished;  // its entry here is empty now
+            }
         }
         updating_ = false;
     }
+    lanes_.Compact();
     // Counted on the way, so that a frame where nothing finished does not walk the list again.
     if (finished > 0) Compact();
 }
@@ -92,7 +105,8 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
 void TweenManager::Compact() {
     // Never while a loop over the list is running further up the stack.
     if (depth_ > 0) return;
-    std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->IsActive() || t->IsInSequence(); });
+    std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t || !t->IsActive() || t->IsInSequence(); });
+    lanes_.Compact();
 }
 
 int TweenManager::Kill(const Object* target, bool complete) {
@@ -100,15 +114,12 @@ int TweenManager::Kill(const Object* target, bool complete) {
     int n = 0;
     {
         DepthGuard guard(depth_);
-        // By index: completing a tween may start others, which are not killed by this call.
-        size_t count = tweens_.size();
-        for (size_t i = 0; i < count; ++i) {
-            Tween* t = tweens_[i].get();
+        // From a snapshot: completing a tween may start others, which are not killed by this call.
+        for (const auto& t : Snapshot())
             if (t->IsActive() && !t->IsInSequence() && t->target() == target) {
                 t->Kill(complete);
                 ++n;
             }
-        }
     }
     Compact();
     return n;
@@ -118,23 +129,22 @@ int TweenManager::KillAll(bool complete) {
     int n = 0;
     {
         DepthGuard guard(depth_);
-        size_t count = tweens_.size();
-        for (size_t i = 0; i < count; ++i) {
-            Tween* t = tweens_[i].get();
+        for (const auto& t : Snapshot())
             if (t->IsActive() && !t->IsInSequence()) {
                 t->Kill(complete);
                 ++n;
             }
-        }
     }
     Compact();
     return n;
 }
 
 int TweenManager::ActiveCount() const {
-    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [](const std::shared_ptr<Tween>& t) {
-        return t->IsActive() && !t->IsInSequence() && !t->targetDestroyed();
-    }));
+    int n = 0;
+    ForEachTween([&](const std::shared_ptr<Tween>& t) {
+        if (t->IsActive() && !t->IsInSequence() && !t->targetDestroyed()) ++n;
+    });
+    return n;
 }
 
 int TweenManager::CountOf(const Object* target) const { return static_cast<int>(TweensOf(target).size()); }
@@ -142,8 +152,9 @@ int TweenManager::CountOf(const Object* target) const { return static_cast<int>(
 std::vector<std::shared_ptr<Tween>> TweenManager::TweensOf(const Object* target) const {
     std::vector<std::shared_ptr<Tween>> out;
     if (!target) return out;
-    for (const auto& t : tweens_)
+    ForEachTween([&](const std::shared_ptr<Tween>& t) {
         if (t->IsActive() && !t->IsInSequence() && t->target() == target) out.push_back(t);
+    });
     return out;
 }
 

@@ -6,11 +6,13 @@
 // (benchmarks and tools).
 //
 // Tweens made during the update (in a callback) first play on the next frame. Per frame the
-// update allocates nothing: finished tweens are dropped in place.
+// update allocates nothing: finished tweens are dropped in place. Plain float and vector tweens
+// spend the middle of each pass in the lanes (TweenLane.h), stepped from contiguous storage.
 #include <memory>
 #include <vector>
 
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenLane.h"
 
 namespace engine {
 
@@ -49,8 +51,19 @@ public:
 private:
     void AddTween(std::shared_ptr<Tween> tween);
     void Compact();
+    // Every tween played, for kills that may change the lists as they go.
+    std::vector<std::shared_ptr<Tween>> Snapshot() const;
+    // Calls `f` with every tween the manager plays, in the general list (null entries are ones
+    // that moved to a lane) and in the lanes.
+    template <class F>
+    void ForEachTween(F&& f) const {
+        for (const auto& t : tweens_)
+            if (t) f(t);
+        lanes_.ForEach(f);
+    }
 
     std::vector<std::shared_ptr<Tween>> tweens_;
+    TweenLanes lanes_{tweens_};  // after tweens_: its tweens return there
     bool updating_ = false;
     int depth_ = 0;  // loops over tweens_ in progress (callbacks may re-enter)
 };

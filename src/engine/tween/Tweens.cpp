@@ -19,6 +19,21 @@ std::shared_ptr<ValueTween<T>> StartValue(std::function<T()> getter, std::functi
     return TweenManager::Instance().Add(std::move(tween));
 }
 
+// The same through a field or a typed setter, stepped without a std::function.
+template <class T>
+std::shared_ptr<ValueTween<T>> StartValue(std::function<T()> getter, ValueWriter<T> writer, T end, float duration,
+                                          Object* target) {
+    auto tween = std::make_shared<ValueTween<T>>(std::move(getter), writer, end, duration);
+    tween->SetTarget(target);
+    return TweenManager::Instance().Add(std::move(tween));
+}
+
+// A typed setter as a plain function with a context: `Set` is called on the object directly.
+template <class O, class T, void (O::*Set)(T)>
+void CallSetter(void* object, T value) {
+    (static_cast<O*>(object)->*Set)(value);
+}
+
 template <class T>
 T* Require(T* target, const char* what) {
     if (!target) throw std::invalid_argument(std::string(what) + ": no target");
@@ -80,14 +95,17 @@ std::shared_ptr<ValueTween<float>> Tweens::ColorAlpha(Material* material, float 
 
 std::shared_ptr<ValueTween<Vector3>> Tweens::Move(Transform* target, Vector3 endPosition, float duration) {
     Transform* t = Require(target, "Tweens::Move");
-    return StartValue<Vector3>([t] { return t->position(); }, [t](Vector3 p) { t->set_position(p); }, endPosition,
-                               duration, t);
+    return StartValue<Vector3>([t] { return t->position(); },
+                               ValueWriter<Vector3>::Through(&CallSetter<Transform, Vector3, &Transform::set_position>, t),
+                               endPosition, duration, t);
 }
 
 std::shared_ptr<ValueTween<Vector3>> Tweens::LocalMove(Transform* target, Vector3 endPosition, float duration) {
     Transform* t = Require(target, "Tweens::LocalMove");
-    return StartValue<Vector3>([t] { return t->localPosition(); }, [t](Vector3 p) { t->set_localPosition(p); },
-                               endPosition, duration, t);
+    return StartValue<Vector3>(
+        [t] { return t->localPosition(); },
+        ValueWriter<Vector3>::Through(&CallSetter<Transform, Vector3, &Transform::set_localPosition>, t), endPosition,
+        duration, t);
 }
 
 std::shared_ptr<ValueTween<Quaternion>> Tweens::LocalRotate(Transform* target, Vector3 endEulerAngles,
@@ -100,14 +118,19 @@ std::shared_ptr<ValueTween<Quaternion>> Tweens::LocalRotate(Transform* target, V
 
 std::shared_ptr<ValueTween<float>> Tweens::AnchorPosY(RectTransform* target, float endY, float duration) {
     RectTransform* t = Require(target, "Tweens::AnchorPosY");
-    return StartValue<float>([t] { return t->anchoredPosition().y; },
-                             [t](float y) { t->set_anchoredPosition({t->anchoredPosition().x, y}); }, endY,
+    auto setY = [](void* object, float y) {
+        auto* rect = static_cast<RectTransform*>(object);
+        rect->set_anchoredPosition({rect->anchoredPosition().x, y});
+    };
+    return StartValue<float>([t] { return t->anchoredPosition().y; }, ValueWriter<float>::Through(setY, t), endY,
                              duration, t);
 }
 
 std::shared_ptr<ValueTween<float>> Tweens::Fade(CanvasGroup* target, float endAlpha, float duration) {
     CanvasGroup* g = Require(target, "Tweens::Fade");
-    return StartValue<float>([g] { return g->alpha(); }, [g](float a) { g->set_alpha(a); }, endAlpha, duration, g);
+    return StartValue<float>([g] { return g->alpha(); },
+                             ValueWriter<float>::Through(&CallSetter<CanvasGroup, float, &CanvasGroup::set_alpha>, g),
+                             endAlpha, duration, g);
 }
 
 std::shared_ptr<PathTween> Tweens::Path(Transform* target, std::vector<Vector3> waypoints, float duration,

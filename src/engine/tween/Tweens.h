@@ -7,9 +7,12 @@
 //   Tweens::LocalMove(camera, {0, 2, -5}, 0.6f)->SetEase(Ease::OutCubic);
 //   Tweens::To([&] { return glow; }, [&](float v) { glow = v; }, 150.0f, 0.5f)
 //       ->SetLoops(-1, LoopType::Yoyo);
+//   Tweens::To(&light, &Light::intensity, 0.0f, 0.3f);   // a field, written directly
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -38,6 +41,21 @@ struct Tweens {
     static std::shared_ptr<ValueTween<Vector3>> To(std::function<Vector3()> getter,
                                                    std::function<void(Vector3)> setter, Vector3 endValue,
                                                    float duration);
+    // A float or vector field of `owner`, read at the start and written directly on every step:
+    // the cheapest tween there is. An owner that is an engine object is also the tween's
+    // target (killing by object finds it, destroying the object ends it); any other owner must
+    // outlive the tween or have it killed first.
+    template <class O, class T>
+    static std::shared_ptr<ValueTween<T>> To(O* owner, T O::*field, T endValue, float duration) {
+        static_assert(std::is_same_v<T, float> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3>,
+                      "fields of float or vector type");
+        if (!owner || !field) throw std::invalid_argument("Tweens::To: no owner or no field");
+        T* value = &(owner->*field);
+        auto tween = std::make_shared<ValueTween<T>>([value] { return *value; }, ValueWriter<T>::Into(value),
+                                                     endValue, duration);
+        if constexpr (std::is_base_of_v<Object, O>) tween->SetTarget(owner);
+        return TweenManager::Instance().Add(std::move(tween));
+    }
     // The alpha of a colour read and written whole (a material's colour, a widget's tint): the
     // other channels are kept as they are at each step.
     static std::shared_ptr<ValueTween<float>> ColorAlpha(std::function<Color()> getter,

@@ -1,36 +1,25 @@
 #pragma once
 // A tween of one value from what a getter reads when the tween starts to an end value, written
-// through a setter on every step. Floats and vectors interpolate linearly in the eased progress
-// (so Back and Elastic overshoot), whole numbers round to the nearest, rotations turn the
-// shortest way.
-#include <cmath>
+// on every step through a setter, straight into a field, or through a typed setter. Floats and
+// vectors interpolate linearly in the eased progress (so Back and Elastic overshoot), whole
+// numbers round to the nearest, rotations turn the shortest way.
+//
+// Float and vector tweens with nothing to call back are stepped by the manager's lanes in the
+// middle of a pass (see TweenLane.h); a field or typed setter is then written without any
+// indirection beyond the write itself.
 #include <cstdint>
 #include <functional>
-#include <limits>
+#include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenLane.h"
+#include "engine/tween/ValueWriter.h"
 
 namespace engine {
-
-namespace detail {
-// The ends are exact: a + (b - a) * 1 can miss b by a rounding step, and a fade to 1 must end at 1.
-inline float TweenLerp(float a, float b, float p) { return p == 1.0f ? b : a + (b - a) * p; }
-inline int TweenLerp(int a, int b, float p) {
-    // In double: counters reach millions, beyond what a float holds exactly.
-    double v = std::nearbyint(static_cast<double>(a) + (static_cast<double>(b) - a) * static_cast<double>(p));
-    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
-}
-inline Vector2 TweenLerp(Vector2 a, Vector2 b, float p) { return p == 1.0f ? b : a + (b - a) * p; }
-inline Vector3 TweenLerp(Vector3 a, Vector3 b, float p) { return p == 1.0f ? b : Vector3::LerpUnclamped(a, b, p); }
-inline Quaternion TweenLerp(Quaternion a, Quaternion b, float p) {
-    return p == 1.0f ? b : Quaternion::SlerpUnclamped(a, b, p);
-}
-}  // namespace detail
 
 template <class T>
 class ValueTween final : public TweenOf<ValueTween<T>> {
@@ -41,6 +30,13 @@ public:
     ValueTween(Getter getter, Setter setter, T endValue, float duration)
         : TweenOf<ValueTween<T>>(duration, kDefaultEase), getter_(std::move(getter)), setter_(std::move(setter)), end_(endValue) {
         if (!getter_ || !setter_) throw std::invalid_argument("a value tween needs both a getter and a setter");
+        writer_ = ValueWriter<T>::Through(&CallSetter, &setter_);
+    }
+    // Writes through `writer` (a field or a typed setter) instead of a std::function.
+    ValueTween(Getter getter, ValueWriter<T> writer, T endValue, float duration)
+        : TweenOf<ValueTween<T>>(duration, kDefaultEase), getter_(std::move(getter)), end_(endValue), writer_(writer) {
+        if (!getter_ || (!writer_.field && !writer_.call))
+            throw std::invalid_argument("a value tween needs both a getter and somewhere to write");
     }
 
     // The value read when the tween started (the getter's value until then).
@@ -49,13 +45,25 @@ public:
 
 protected:
     void Startup() override { start_ = getter_(); }
-    void Render(float, float eased, bool) override { setter_(detail::TweenLerp(start_, end_, eased)); }
+    void Render(float, float eased, bool) override { writer_.Write(detail::TweenLerp(start_, end_, eased)); }
+    bool JoinLane(TweenLanes& lanes, std::shared_ptr<Tween>& self) override {
+        if constexpr (std::is_same_v<T, float> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3>) {
+            if (!this->PlainInPass()) return false;
+            lanes.Of<T>().Join(*this, self, start_, end_, writer_);
+            return true;
+        } else {
+            return false;
+        }
+    }
 
 private:
+    static void CallSetter(void* setter, T value) { (*static_cast<Setter*>(setter))(value); }
+
     Getter getter_;
     Setter setter_;
     T start_{};
     T end_;
+    ValueWriter<T> writer_;
 };
 
 using FloatTween = ValueTween<float>;
