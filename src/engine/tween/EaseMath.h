@@ -49,12 +49,14 @@ inline float OutElastic(float t, float period) {
     // The ends are exact so that a finished tween lands exactly on its end value.
     if (!(t > 0)) return 0;
     if (t >= 1) return 1;
+    // Unset, and a number outside the set, mean the default ease (no recursion: always inlined).
+    if (ease <= Ease::Unset || ease > kLastEase) ease = kDefaultEase;
     switch (ease) {
         case Ease::Linear: return t;
         case Ease::InSine: return 1 - std::cos(t * ease_detail::kHalfPi);
         case Ease::OutSine: return std::sin(t * ease_detail::kHalfPi);
         case Ease::InOutSine: return -0.5f * (std::cos(ease_detail::kPi * t) - 1);
-        case Ease::Unset: return EaseValue(kDefaultEase, t);
+        case Ease::Unset: break;  // replaced above
         case Ease::InQuad: return t * t;
         case Ease::OutQuad: return -t * (t - 2);
         case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
@@ -107,7 +109,7 @@ inline float OutElastic(float t, float period) {
         case Ease::OutBounce: return ease_detail::OutBounce(t);
         case Ease::InOutBounce: return t < 0.5f ? 0.5f * (1 - ease_detail::OutBounce(1 - 2 * t)) : 0.5f * ease_detail::OutBounce(2 * t - 1) + 0.5f;
     }
-    return EaseValue(kDefaultEase, t);
+    return t;  // not reached
 }
 
 }  // namespace engine
