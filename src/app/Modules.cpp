@@ -9,6 +9,7 @@
 #include "launch/LaunchModule.h"
 #include "launch/analytics/AnalyticsModule.h"
 #include "net/NetModule.h"
+#include "presentation/PresentationModule.h"
 #include "sdk/Demo/SdkDemoModule.h"
 #include "sdk/SdkModule.h"
 #include "util/UtilModule.h"
@@ -34,6 +35,7 @@ void RegisterModules() {
     RegisterNetModule();
     RegisterConfigModule();
     RegisterArmoryModule();
+    RegisterPresentationModule();
 }
 
 }  // namespace app

@@ -1,0 +1,12 @@
+#include "presentation/PresentationModule.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/lua/Registrations.h"
+#include "engine/render/RenderModule.h"
+#include "presentation/LightMapConfig.h"
+
+void RegisterPresentationModule() {
+    engine::RegisterRenderModule();
+    engine::ComponentRegistry::Instance().Register<FPS::Scripts::Renderer::LightMapConfig>("LightMapConfig");
+    engine::lua::AddRegistration("presentation", &RegisterPresentationLua);
+}

@@ -1,0 +1,23 @@
+// The city lighting for the scripts: the active city's configuration, the stack of cities and
+// the time-of-day enumeration. The time of day itself is GlobalVariable.CityTimeType.
+#include "engine/lua/Binder.h"
+#include "presentation/LightMapConfig.h"
+#include "presentation/PresentationModule.h"
+
+namespace lua = engine::lua;
+using FPS::Scripts::Renderer::DayOrNightType;
+using FPS::Scripts::Renderer::LightMapConfig;
+
+void RegisterPresentationLua(lua::Registry& r) {
+    r.Enum<DayOrNightType>("DayOrNightType", {{"DAY", DayOrNightType::DAY},
+                                              {"DUSK", DayOrNightType::DUSK},
+                                              {"NIGHT", DayOrNightType::NIGHT}});
+    r.Class<LightMapConfig, engine::Behaviour>("LightMapConfig")
+        .StaticProperty("sInstance", [] { return LightMapConfig::sInstance(); })
+        .StaticProperty("sConfigStack", [] { return LightMapConfig::sConfigStack(); })
+        .Property("currentTimeType", &LightMapConfig::currentTimeType)
+        .Property("CityName", &LightMapConfig::CityName)
+        .Method("SwichLightMapConfig", &LightMapConfig::SwichLightMapConfig)
+        .Method("StoreCurrentConfig", &LightMapConfig::StoreCurrentConfig)
+        .Method("RestoreLightmapConfig", &LightMapConfig::RestoreLightmapConfig);
+}
