@@ -3,10 +3,12 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/lua/Registrations.h"
 #include "engine/render/RenderModule.h"
+#include "presentation/CityLoader.h"
 #include "presentation/LightMapConfig.h"
 
 void RegisterPresentationModule() {
     engine::RegisterRenderModule();
     engine::ComponentRegistry::Instance().Register<FPS::Scripts::Renderer::LightMapConfig>("LightMapConfig");
+    engine::ComponentRegistry::Instance().Register<CityLoader>("CityLoader");
     engine::lua::AddRegistration("presentation", &RegisterPresentationLua);
 }

@@ -4,7 +4,7 @@ namespace engine::lua {
 class Registry;
 }
 
-// Registers the city lighting (LightMapConfig) for content and its script classes. Called once
+// Registers the city lighting (LightMapConfig) and the city reveal (CityLoader) for content and its script classes. Called once
 // at player start-up; calling it again is harmless.
 void RegisterPresentationModule();
 
