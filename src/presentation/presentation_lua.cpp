@@ -1,7 +1,11 @@
 // The city lighting for the scripts: the active city's configuration, the stack of cities and
 // the time-of-day enumeration. The time of day itself is GlobalVariable.CityTimeType.
+#include <optional>
+
 #include "engine/lua/Binder.h"
 #include "engine/lua/ScriptCallback.h"
+#include "presentation/BulletPath.h"
+#include "presentation/CameraShake.h"
 #include "presentation/CityLoader.h"
 #include "presentation/LightMapConfig.h"
 #include "presentation/PresentationModule.h"
@@ -40,4 +44,38 @@ void RegisterPresentationLua(lua::Registry& r) {
         .Method("HideBuildings", &CityLoader::HideBuildings)
         .Method("ShowBuilding", &CityLoader::ShowBuilding)
         .Method("HideBuilding", &CityLoader::HideBuilding);
+    r.Class<BulletPath, engine::Behaviour>("BulletPath")
+        .Property("time", &BulletPath::time)
+        .Property("RotateCamera", &BulletPath::RotateCamera)
+        .Property("PathEase", &BulletPath::PathEase)
+        .Property("Curve", &BulletPath::Curve)
+        .Property("BulletCurve", &BulletPath::BulletCurve)
+        .Property("ShakeAble", &BulletPath::ShakeAble)
+        .Property("ShakeInfo", &BulletPath::ShakeInfo)
+        .Property("flyTime", &BulletPath::flyTime)
+        .Property("start", &BulletPath::start)
+        .Property("end", &BulletPath::end)
+        .Property("isFlying", &BulletPath::isFlying)
+        .Method("Run",
+                [](BulletPath& b, engine::Transform* cameraRoot, engine::Transform* lookat, engine::Vector3 s,
+                   engine::Vector3 e, std::optional<lua::Function> func) {
+                    BulletPath::Completion done;
+                    if (func && *func)
+                        done = [fn = *func](const std::string& failure) {
+                            if (failure.empty()) lua::CallScript(fn, "BulletPath.Run");
+                            else lua::CallScript(fn, "BulletPath.Run", failure);
+                        };
+                    return b.Run(cameraRoot, lookat, s, e, std::move(done));
+                },
+                lua::Names{"cameraRoot", "lookat", "s", "e", "func"});
+    r.Class<CameraShake, engine::Behaviour>("CameraShake")
+        .Property("mainCamera", [](const CameraShake& c) { return c.mainCamera.get(); },
+                  [](CameraShake& c, engine::Camera* cam) { c.mainCamera = engine::Ref<engine::Camera>(cam); })
+        .Property("isShakeCamera", &CameraShake::isShakeCamera)
+        .Property("shakeLevel", &CameraShake::shakeLevel)
+        .Property("shakeTime", &CameraShake::shakeTime)
+        .Property("shakeDelta", &CameraShake::shakeDelta)
+        .Property("stop", &CameraShake::stop)
+        .Method("Shake", &CameraShake::Shake, lua::Names{"sl", "st"})
+        .Method("Stop", &CameraShake::Stop);
 }
