@@ -4,8 +4,14 @@
 #include "engine/lua/Registrations.h"
 #include "engine/render/RenderModule.h"
 #include "presentation/BulletPath.h"
+#include "presentation/CameraClear.h"
 #include "presentation/CameraShake.h"
 #include "presentation/CityLoader.h"
+#include "presentation/ConstantDistance.h"
+#include "presentation/EmitterCtrl.h"
+#include "presentation/FlareInjection.h"
+#include "presentation/KoFps/Bullet.h"
+#include "presentation/KoFps/Player.h"
 #include "presentation/LightMapConfig.h"
 
 void RegisterPresentationModule() {
@@ -14,5 +20,12 @@ void RegisterPresentationModule() {
     engine::ComponentRegistry::Instance().Register<CityLoader>("CityLoader");
     engine::ComponentRegistry::Instance().Register<BulletPath>("BulletPath");
     engine::ComponentRegistry::Instance().Register<CameraShake>("CameraShake");
+    auto& registry = engine::ComponentRegistry::Instance();
+    registry.Register<FPS::Scripts::KoFps::Player>("Player");
+    registry.Register<FPS::Scripts::KoFps::Bullet>("Bullet");
+    registry.Register<EmitterCtrl>("EmitterCtrl");
+    registry.Register<ConstantDistance>("ConstantDistance");
+    registry.Register<FlareInjection>("FlareInjection");
+    registry.Register<CameraClear>("CameraClear");
     engine::lua::AddRegistration("presentation", &RegisterPresentationLua);
 }

@@ -7,6 +7,8 @@
 #include "presentation/BulletPath.h"
 #include "presentation/CameraShake.h"
 #include "presentation/CityLoader.h"
+#include "presentation/EmitterCtrl.h"
+#include "presentation/KoFps/Player.h"
 #include "presentation/LightMapConfig.h"
 #include "presentation/PresentationModule.h"
 
@@ -78,4 +80,21 @@ void RegisterPresentationLua(lua::Registry& r) {
         .Property("stop", &CameraShake::stop)
         .Method("Shake", &CameraShake::Shake, lua::Names{"sl", "st"})
         .Method("Stop", &CameraShake::Stop);
+    r.Class<FPS::Scripts::KoFps::Player, engine::Behaviour>("Player")
+        .Property("playerCamera", [](const FPS::Scripts::KoFps::Player& p) { return p.playerCamera.get(); },
+                  [](FPS::Scripts::KoFps::Player& p, engine::Camera* c) { p.playerCamera = engine::Ref<engine::Camera>(c); })
+        .Property("weaponCamera", [](const FPS::Scripts::KoFps::Player& p) { return p.weaponCamera.get(); },
+                  [](FPS::Scripts::KoFps::Player& p, engine::Camera* c) { p.weaponCamera = engine::Ref<engine::Camera>(c); })
+        .Property("breath", &FPS::Scripts::KoFps::Player::breath)
+        .Property("onBreath", [](const FPS::Scripts::KoFps::Player&) { return lua::Function(); },
+                  [](FPS::Scripts::KoFps::Player& p, lua::Function fn) {
+                      if (!fn) {
+                          p.onBreath = nullptr;
+                          return;
+                      }
+                      p.onBreath = [fn] { lua::CallScript(fn, "Player.onBreath"); };
+                  });
+    r.Class<EmitterCtrl, engine::Behaviour>("EmitterCtrl")
+        .Method("SetCamera", &EmitterCtrl::SetCamera, lua::Names{"camera"})
+        .Method("Close", &EmitterCtrl::Close);
 }

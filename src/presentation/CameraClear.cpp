@@ -1,0 +1,5 @@
+#include "presentation/CameraClear.h"
+
+#include "engine/render/GL.h"
+
+void CameraClear::OnEnable() { engine::GL::Clear(false, true, engine::Color::black()); }
