@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/lua/Registrations.h"
 #include "engine/render/RenderModule.h"
+#include "engine/tween/TweenModule.h"
 #include "presentation/BulletPath.h"
 #include "presentation/CameraClear.h"
 #include "presentation/CameraShake.h"
@@ -16,6 +17,7 @@
 
 void RegisterPresentationModule() {
     engine::RegisterRenderModule();
+    engine::RegisterTweenModule();  // the bullet path's spline
     engine::ComponentRegistry::Instance().Register<FPS::Scripts::Renderer::LightMapConfig>("LightMapConfig");
     engine::ComponentRegistry::Instance().Register<CityLoader>("CityLoader");
     engine::ComponentRegistry::Instance().Register<BulletPath>("BulletPath");

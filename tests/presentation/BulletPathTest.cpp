@@ -3,7 +3,11 @@
 // a second flight on the same path, a flight cut short, and repeatable poses.
 #include <cmath>
 
+#include "assets/AddressableUtils.h"
+#include "assets/GlobalRes.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/resources/Addressables.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -288,6 +292,46 @@ TEST(BulletPathRuns, TheSameStepAndSeedGiveTheSamePoses) {
     RegisterPresentationModule();
     engine::Log::SetConsole(false);
     EXPECT_EQ(RecordPoses(0.3f), RecordPoses(0.3f));
+}
+
+}  // namespace
+
+namespace {
+
+// The packaged bullet path: a flight from its template, with its shakes, back to the full view.
+TEST_F(BulletPathTest, ThePackagedBulletPathFlies) {
+    AddressableUtils::ResetForNewProcess();
+    GlobalRes::ResetForNewProcess();
+    vtest::LogRecorder log;
+    auto* prefab = GlobalRes::Load<engine::GameObject>("Assets/FPS/Res/Prefabs/BulletPath/BulletPath_01.prefab");
+    ASSERT_TRUE(prefab) << (log.lines.empty() ? "" : log.lines.back().text);
+    auto* bullet = engine::Instantiate(prefab);
+    auto* path = bullet->GetComponentInChildren<BulletPath>();
+    ASSERT_TRUE(path);
+    auto* cameraRoot = path->transform()->Find("CameraRoot");
+    ASSERT_TRUE(cameraRoot);
+    auto* camera = cameraRoot->gameObject()->GetComponentInChildren<engine::Camera>();
+    ASSERT_TRUE(camera);
+    int shakes = 0;
+    bool done = false;
+    ASSERT_TRUE(path->Run(cameraRoot, bullet->transform(), {0, 1.5f, 0}, {0, 1.5f, 120},
+                          [&](const std::string& failure) { done = failure.empty(); }));
+    bool was = false;
+    for (int i = 0; i < 400 && !done; ++i) {
+        Frames(1, kDt);
+        auto* shake = cameraRoot->gameObject()->GetComponentInChildren<CameraShake>();
+        if (shake->isShakeCamera && !was) ++shakes;
+        was = shake->isShakeCamera;
+    }
+    EXPECT_TRUE(done);
+    EXPECT_EQ(shakes, 2);
+    EXPECT_LT(Vector3::Distance(bullet->transform()->position(), {0, 1.5f, 120}), 1e-3f);
+    Frames(40, kDt);
+    EXPECT_EQ(camera->rect(), engine::Rect(0, 0, 1, 1));
+    engine::Object::DestroyImmediate(bullet);
+    AddressableUtils::ResetForNewProcess();
+    GlobalRes::ResetForNewProcess();
+    engine::Addressables::Shutdown();
 }
 
 }  // namespace
