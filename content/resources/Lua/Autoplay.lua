@@ -30,7 +30,7 @@ Autoplay.HOME = "UI/Panels/HomePanel"
 Autoplay.MISSIONS = "UI/Panels/MissionSelectionPanel"
 Autoplay.ARMORY = "UI/Panels/DemoArmoryPanel"
 -- Modules that add steps; each returns { after = "<step name>", steps = { ... } }.
-Autoplay.EXTENSIONS = {}
+Autoplay.EXTENSIONS = { "Lua/AutoplayShot" }
 
 -- Whether the view at `path` is open and its object alive.
 ---@param path string

@@ -8,6 +8,7 @@ return {
     "Lua/UiUtil",
     "Lua/FpsScene",
     "Lua/Autoplay",
+    "Lua/AutoplayShot",
     "Lua/Configs/LevelList",
     "Lua/UI/HomePanel",
     "Lua/UI/MissionSelectionPanel",
