@@ -30,7 +30,10 @@ Autoplay.HOME = "UI/Panels/HomePanel"
 Autoplay.MISSIONS = "UI/Panels/MissionSelectionPanel"
 Autoplay.ARMORY = "UI/Panels/DemoArmoryPanel"
 -- Modules that add steps; each returns { after = "<step name>", steps = { ... } }.
-Autoplay.EXTENSIONS = { "Lua/AutoplayShot" }
+Autoplay.EXTENSIONS = {}
+-- The shooting scene's own steps (its city revealed, one bullet flight) come first: steps added
+-- later after the same step run before them.
+table.insert(Autoplay.EXTENSIONS, 1, "Lua/AutoplayShot")
 
 -- Whether the view at `path` is open and its object alive.
 ---@param path string
