@@ -10,6 +10,8 @@
 #include "engine/resources/Addressables.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/lua/Registrations.h"
+#include "engine/lua/State.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/BezierSpline.h"
 #include "presentation/BulletPath.h"
@@ -332,6 +334,52 @@ TEST_F(BulletPathTest, ThePackagedBulletPathFlies) {
     AddressableUtils::ResetForNewProcess();
     GlobalRes::ResetForNewProcess();
     engine::Addressables::Shutdown();
+}
+
+}  // namespace
+
+namespace {
+
+// PathEase Unset eases the camera's travel by Curve; any other ease ignores Curve.
+TEST_F(BulletPathTest, UnsetEaseUsesTheCurveAndOtherEasesIgnoreIt) {
+    auto halfway = [this](engine::Ease ease, engine::AnimationCurve curve) {
+        Rig rig = Make();
+        rig.path->PathEase = ease;
+        rig.path->Curve = std::move(curve);
+        EXPECT_TRUE(Fly(rig));
+        Frames(90, kDt);  // the flight's first half (it begins a frame after Run)
+        Vector3 at = rig.cameraRoot->localPosition();
+        engine::Object::DestroyImmediate(rig.bullet);
+        engine::Object::DestroyImmediate(rig.cameraRoot->gameObject());
+        return at;
+    };
+    const auto slowStart = engine::AnimationCurve(std::vector<engine::Keyframe>{{0, 0, 0, 0}, {1, 1, 3, 0}});
+    const Vector3 linear = halfway(engine::Ease::Linear, {});
+    EXPECT_LT(Vector3::Distance(halfway(engine::Ease::Linear, slowStart), linear), 1e-4f) << "Curve ignored";
+    EXPECT_LT(Vector3::Distance(halfway(engine::Ease::Unset, engine::AnimationCurve::Linear(0, 0, 1, 1)), linear), 1e-3f);
+    EXPECT_GT(Vector3::Distance(halfway(engine::Ease::Unset, slowStart), linear), 0.5f) << "Curve used";
+}
+
+// The scripts start a flight and hear its end.
+TEST_F(BulletPathTest, ScriptsRunAFlight) {
+    Rig rig = Make();
+    rig.path->time = 0.5f;
+    engine::lua::State state;
+    state.Register(engine::lua::BuildRegistry());
+    state.DoString(R"lua(
+        local bullet = GameObject.Find("Bullet")
+        local path = bullet:GetComponentInChildren("BulletPath")
+        path.ShakeInfo = {}
+        ok = path:Run(GameObject.Find("CameraRoot").transform, bullet.transform, Vector3(0, 0, 0), Vector3(0, 0, 10),
+                      function(failure) ended = failure or "ended" end)
+        stack = #LightMapConfig.sConfigStack
+        night = DayOrNightType.NIGHT
+    )lua");
+    EXPECT_TRUE(state.Global<bool>("ok"));
+    EXPECT_EQ(state.Global<int>("stack"), 0);
+    EXPECT_EQ(state.Global<int>("night"), 2);
+    Frames(40, kDt);
+    EXPECT_EQ(state.Global<std::string>("ended"), "ended");
 }
 
 }  // namespace
