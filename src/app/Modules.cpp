@@ -3,6 +3,7 @@
 #include "armory/ArmoryModule.h"
 #include "assets/AssetsModule.h"
 #include "config/ConfigModule.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UiModule.h"
@@ -28,6 +29,7 @@ void RegisterModules() {
     RegisterScriptHelpersModule();
     engine::RegisterTweenModule();
     engine::RegisterRenderModule();
+    engine::RegisterPhysicsModule();
     RegisterSdkDemoModule();
     RegisterSdkModule();
     RegisterAnalyticsModule();

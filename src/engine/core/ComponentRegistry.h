@@ -34,7 +34,13 @@ public:
         t.name = name;
         t.make = [] { return std::make_unique<T>(); };
         if constexpr (HasFields<T>::value) {
-            t.read = [](Component& c, FieldReader& r) { static_cast<T&>(c).Fields(r); };
+            // A component may check its fields together once they are read:
+            //   void CheckFields(ReadContext& ctx) { if (radius < 0) ctx.Fail("field 'radius': ..."); }
+            t.read = [](Component& c, FieldReader& r) {
+                static_cast<T&>(c).Fields(r);
+                if constexpr (requires(T& x, ReadContext& ctx) { x.CheckFields(ctx); })
+                    static_cast<T&>(c).CheckFields(r.context());
+            };
             t.write = [](const Component& c, FieldWriter& w) { const_cast<T&>(static_cast<const T&>(c)).Fields(w); };
             t.inspect = [](const Component& c, FieldInspector& w) {
                 const_cast<T&>(static_cast<const T&>(c)).Fields(w);

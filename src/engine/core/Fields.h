@@ -30,6 +30,9 @@ class Component;
 struct ReadContext {
     std::string file;
     std::string where;  // "object 'a/b' component 'X' field 'y'" for error messages
+    // True while a live object is being copied (Instantiate of a scene object), not read from a
+    // content file: checks that only content must pass (a required asset) stand aside.
+    bool copying = false;
     // Deferred until every object of the hierarchy exists.
     std::vector<std::function<void()>> pendingRefs;
     std::function<Object*(const Json& refValue, const std::string& where)> resolve;
@@ -173,6 +176,8 @@ public:
         ctx_.where = outer;
     }
     void CheckUnknown() const;
+    // Where the fields are read, for a component's own checks after reading (CheckFields).
+    ReadContext& context() { return ctx_; }
 
 private:
     const Json& fields_;

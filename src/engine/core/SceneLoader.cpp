@@ -36,6 +36,7 @@ class HierarchyBuilder {
 public:
     HierarchyBuilder(std::string file, const std::vector<Ref<Object>>* externals) : externals_(externals) {
         ctx_.file = std::move(file);
+        ctx_.copying = externals != nullptr;
         ctx_.resolve = [this](const Json& v, const std::string& where) { return Resolve(v, where); };
     }
 

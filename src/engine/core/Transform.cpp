@@ -112,7 +112,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto safe = [](float a, float b) { return b != 0.0f ? a / b : a; };
         set_localScale({safe(worldScale.x, ps.x), safe(worldScale.y, ps.y), safe(worldScale.z, ps.z)});
     }
+    TellHierarchyChanged(this);
     gameObject_->RefreshActivity();
+}
+
+void Transform::TellHierarchyChanged(Transform* t) {
+    for (TransformWatch* w = t->watches_; w; w = w->nextWatch_) w->OnHierarchyChanged();
+    if (!t->gameObject_) return;
+    for (auto& child : t->gameObject_->children_) TellHierarchyChanged(child->transform());
 }
 
 // --- The world-pose cache ---------------------------------------------------------------

@@ -32,6 +32,9 @@ public:
 
 protected:
     virtual void OnTransformChanged() = 0;
+    // The watched transform, or one above it, got a new parent (told to every watcher below the
+    // moved transform, after the move).
+    virtual void OnHierarchyChanged() {}
 
 private:
     friend class Transform;
@@ -126,6 +129,7 @@ private:
     friend class TransformWatch;
     void Refresh() const;
     static void MarkStale(Transform* t);
+    static void TellHierarchyChanged(Transform* t);
 
     // The cached world pose; valid while `stale_` is false. An up-to-date transform always has
     // an up-to-date parent, so a stale one has only stale transforms below it.

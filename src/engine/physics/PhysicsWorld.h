@@ -1,0 +1,121 @@
+#pragma once
+// One engine's physics: the Bullet world that holds its colliders and rigid bodies, the settings
+// scripts reach through `Physics`, and the bookkeeping that keeps Bullet in step with the scene.
+//
+// Nothing is rebuilt per frame. A collider or body goes on a pending list when its transform
+// changes (through its TransformWatch), when it is enabled, disabled or re-parented, or when its
+// fields change; SyncTransforms brings exactly those up to date. It runs before every fixed step
+// and before every query, so a ray cast right after a move sees the new place.
+//
+// Each fixed step (FrameSlot::FixedStep, docs/frame.md): sync, one Bullet step of
+// Time.fixedDeltaTime, then every simulated (non-kinematic) body writes its pose back to its
+// transform, parents before children.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/math/Vector.h"
+#include "engine/physics/PhysicsMember.h"
+#include "engine/physics/RaycastHit.h"
+
+class btBroadphaseInterface;
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btConstraintSolver;
+class btDiscreteDynamicsWorld;
+struct btOverlapFilterCallback;
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class Joint;
+
+class PhysicsWorld {
+public:
+    static constexpr FrameSlot kSlot = FrameSlot::FixedStep;
+    static constexpr int kLayerCount = 32;
+
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The running engine's world, made on first use.
+    static PhysicsWorld& Current();
+
+    // One fixed step: sync, simulate Time.fixedDeltaTime, write poses back.
+    void OnFrameSlot();
+    // Brings Bullet up to date with every collider, body and joint that changed.
+    void SyncTransforms();
+    // One simulation step of `dt` seconds, then the write-back (sync first).
+    void Simulate(float dt);
+
+    Vector3 gravity() const { return gravity_; }
+    void set_gravity(Vector3 g);
+    // Whether queries hit trigger colliders when they do not say (QueryTriggerInteraction.UseGlobal).
+    bool queriesHitTriggers = true;
+
+    // The collision matrix: bodies on two layers collide unless the pair is ignored.
+    void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
+    bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+    bool LayersCollide(int layer1, int layer2) const;
+
+    // Layer names: the built-in ones, and any a game gives to layers 8 to 31.
+    std::string LayerToName(int layer) const;
+    int NameToLayer(const std::string& name) const;  // -1 when no layer has the name
+    void SetLayerName(int layer, const std::string& name);
+
+    btDiscreteDynamicsWorld& bullet() { return *world_; }
+
+    // Bookkeeping for the components.
+    void QueueMoved(PhysicsMember* m) { moved_.Add(m); }
+    void QueueRejoin(Collider* c);
+    void QueueRebuild(Rigidbody* b);
+    void Forget(PhysicsMember* m);
+    void AddSimulated(Rigidbody* b);
+    void RemoveSimulated(Rigidbody* b);
+    void SimulatedOrderChanged() { simulatedSorted_ = false; }
+    // Joints: enabled ones are known to the world; a joint connects once both its bodies are in
+    // the world, and waits again while one of them is out (being rebuilt, disabled).
+    void AddJoint(Joint* j);
+    void RemoveJoint(Joint* j);
+    void BodyJoined(Rigidbody* b);
+    void BodyLeaving(Rigidbody* b);
+    // True while simulated bodies write their poses back (their own transform notices are echoes).
+    bool writingBack() const { return writingBack_; }
+    // Space for a query's hits, kept between queries so steady use allocates nothing.
+    std::vector<RaycastHit>& hitScratch() { return hitScratch_; }
+
+    int stepCount() const { return stepCount_; }
+
+private:
+    void WriteBack();
+
+    std::unique_ptr<btCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    Vector3 gravity_{0.0f, -9.81f, 0.0f};
+    std::array<uint32_t, kLayerCount> collides_;  // bit j of entry i: layers i and j collide
+    std::array<std::string, kLayerCount> layerNames_;
+
+    PendingList moved_{PhysicsPending::Moved};
+    PendingList rejoin_{PhysicsPending::Rejoin};
+    PendingList rebuild_{PhysicsPending::Rebuild};
+    std::vector<Joint*> joints_;         // every enabled joint
+    bool jointsWaiting_ = false;
+    std::vector<Rigidbody*> simulated_;  // non-kinematic bodies in the world, parents first
+    bool simulatedSorted_ = true;
+    bool writingBack_ = false;
+    int stepCount_ = 0;
+    std::vector<RaycastHit> hitScratch_;
+};
+
+}  // namespace engine
