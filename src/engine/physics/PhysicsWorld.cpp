@@ -38,12 +38,20 @@ struct LayerFilter : btOverlapFilterCallback {
     }
 };
 
+// New pairs are looked for once per step, not on every move: a crowd of animated bones moves
+// thousands of boxes between steps.
+std::unique_ptr<btBroadphaseInterface> MakeBroadphase() {
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase->m_deferedcollide = true;
+    return broadphase;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine&)
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(MakeBroadphase()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                         configuration_.get())) {
