@@ -79,7 +79,7 @@ void Collider::ShapeChanged() {
 void Collider::OnTransformChanged() {
     if (!inWorld_) return;
     // Part of a body on the same transform: the body follows the pose (and watches the scale).
-    if (body_ && body_->transform() == transform()) return;
+    if (body_ && body_->watched() == watched()) return;
     world_->QueueMoved(this);
 }
 

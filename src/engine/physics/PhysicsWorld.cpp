@@ -38,9 +38,22 @@ struct LayerFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet's step refreshes the broadphase box of every active object. Static colliders and
+// kinematic bodies move only through the sync, which refreshes theirs, so the step leaves them
+// alone: an animated crowd's boxes are not done twice per step.
+struct SteppedWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (o->isActive() && !o->isStaticOrKinematicObject()) updateSingleAabb(o);
+        }
+    }
+};
+
 // New pairs are looked for once per step, not on every move: a crowd of animated bones moves
 // thousands of boxes between steps.
-std::unique_ptr<btBroadphaseInterface> MakeBroadphase() {
+std::unique_ptr<btDbvtBroadphase> MakeBroadphase() {
     auto broadphase = std::make_unique<btDbvtBroadphase>();
     broadphase->m_deferedcollide = true;
     return broadphase;
@@ -53,8 +66,7 @@ PhysicsWorld::PhysicsWorld(Engine&)
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(MakeBroadphase()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                        configuration_.get())) {
+      world_(std::make_unique<SteppedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get())) {
     auto filter = std::make_unique<LayerFilter>();
     filter->world = this;
     filter_ = std::move(filter);
@@ -164,12 +176,19 @@ void PhysicsWorld::SyncTransforms() {
     // Membership first (which colliders are where), then the bodies' shapes, then poses.
     // A step may queue work for an earlier one (a collider whose scale changed joins its body
     // again, which rebuilds the body), so go round until nothing is left.
+    size_t moved = 0;
     for (int round = 0; round < 4; ++round) {
         rejoin_.Drain([](PhysicsMember* m) { static_cast<Collider*>(m)->Rejoin(); });
         rebuild_.Drain([](PhysicsMember* m) { static_cast<Rigidbody*>(m)->Rebuild(); });
-        moved_.Drain([](PhysicsMember* m) { m->FollowTransform(); });
+        moved_.Drain([&moved](PhysicsMember* m) {
+            m->FollowTransform();
+            ++moved;
+        });
         if (rejoin_.empty() && rebuild_.empty() && moved_.empty()) break;
     }
+    // Moves wear down the balance of the broadphase tree that rays walk; restore some of it
+    // in proportion (the step does a little more).
+    if (moved > 0) broadphase_->m_sets[0].optimizeIncremental(static_cast<int>(1 + moved / kMovesPerTreePass));
     if (jointsWaiting_) {
         jointsWaiting_ = false;
         for (Joint* j : joints_) j->TryConnect();

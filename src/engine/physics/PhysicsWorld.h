@@ -21,7 +21,7 @@
 #include "engine/physics/PhysicsMember.h"
 #include "engine/physics/RaycastHit.h"
 
-class btBroadphaseInterface;
+class btDbvtBroadphase;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btConstraintSolver;
@@ -91,13 +91,16 @@ public:
     std::vector<RaycastHit>& hitScratch() { return hitScratch_; }
 
     int stepCount() const { return stepCount_; }
+    // Moved members per pass of broadphase tree optimisation after a sync (measured with the
+    // crowd benchmark: fewer passes leave rays walking a worn tree, more cost the sync).
+    static constexpr size_t kMovesPerTreePass = 8;
 
 private:
     void WriteBack();
 
     std::unique_ptr<btCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;

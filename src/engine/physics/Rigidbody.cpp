@@ -317,11 +317,14 @@ void Rigidbody::OnHierarchyChanged() {
 
 void Rigidbody::FollowTransform() {
     if (!inWorld_) return;
-    Transform* t = transform();
+    Transform* t = watched();
     // A new scale resizes the colliders on this transform (they leave the pose to the body).
     Vector3 scale = t->lossyScale();
-    for (Collider* c : colliders_)
-        if (c->transform() == t && !(c->shapeScale_ == scale)) world_->QueueRejoin(c);
+    if (!(scale == followedScale_)) {
+        followedScale_ = scale;
+        for (Collider* c : colliders_)
+            if (c->transform() == t && !(c->shapeScale_ == scale)) world_->QueueRejoin(c);
+    }
     btTransform pose = ToBt(t->position(), t->rotation());
     body_->setWorldTransform(pose);
     body_->setInterpolationWorldTransform(pose);

@@ -111,6 +111,7 @@ private:
     bool inWorld_ = false;
     bool simulated_ = false;  // in the world's list of bodies that write back
     float dampingStep_ = -1;  // the step the damping was worked out for
+    Vector3 followedScale_{NAN, NAN, NAN};  // the transform's scale when last followed
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
     std::vector<Collider*> colliders_;
