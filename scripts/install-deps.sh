@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   liblua5.4-dev
   nlohmann-json3-dev libglm-dev
-  libstb-dev libmpg123-dev
+  libstb-dev libmpg123-dev zlib1g-dev
   libcurl4-openssl-dev libzip-dev libssl-dev zip unzip curl
   libcpp-httplib-dev nginx
   libtweeny-dev

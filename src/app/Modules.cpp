@@ -4,6 +4,7 @@
 #include "assets/AssetsModule.h"
 #include "config/ConfigModule.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/anim/AnimModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UiModule.h"
@@ -30,6 +31,7 @@ void RegisterModules() {
     engine::RegisterTweenModule();
     engine::RegisterRenderModule();
     engine::RegisterPhysicsModule();
+    engine::RegisterAnimModule();
     RegisterSdkDemoModule();
     RegisterSdkModule();
     RegisterAnalyticsModule();
