@@ -121,7 +121,7 @@ void Behaviour::RegisterMessage(const std::string& method, std::function<void(co
 
 bool Behaviour::HandleMessage(const std::string& method, const std::string& arg) {
     auto it = messages_.find(method);
-    if (it == messages_.end()) return false;
+    if (it == messages_.end()) return HandleUnregisteredMessage(method, arg);
     auto handler = it->second;  // the handler may replace itself
     handler(arg);
     return true;

@@ -57,6 +57,7 @@ public:
 
     // Call-by-name: a handler the engine can invoke by method name with one text argument.
     void RegisterMessage(const std::string& method, std::function<void(const std::string&)> handler);
+    // Runs the registered handler, else HandleUnregisteredMessage; false when neither took it.
     bool HandleMessage(const std::string& method, const std::string& arg);
 
     virtual void Awake() {}
@@ -75,6 +76,9 @@ public:
 
 protected:
     void DestroyNow() override;
+    // Methods a behaviour answers without registering each (a Lua-backed behaviour looks the
+    // name up in its script table); true when the method was found and called.
+    virtual bool HandleUnregisteredMessage(const std::string& /*method*/, const std::string& /*arg*/) { return false; }
 
 private:
     friend class Engine;
