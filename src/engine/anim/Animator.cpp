@@ -103,21 +103,33 @@ void Animator::OnDisable() {
 
 // --- Parameters -------------------------------------------------------------------------------
 
+namespace {
+
+// "'WalkTrigger'" or "with id 123", for warnings.
+std::string Label(int id, std::string_view name) {
+    return name.empty() ? "with id " + std::to_string(id) : "'" + std::string(name) + "'";
+}
+
+void Warn(const Component& c, const char* call, const std::string& problem) {
+    std::string owner = c.gameObject() ? c.gameObject()->name() : std::string("?");
+    Log::Warning("Animator on '" + owner + "': " + call + ": " + problem);
+}
+
+}  // namespace
+
 int Animator::ParameterIndex(int id, std::string_view name, bool (*fits)(PType), const char* call) const {
     const Animator& self = Ready();
-    std::string label = name.empty() ? "with id " + std::to_string(id) : "'" + std::string(name) + "'";
-    std::string owner = gameObject() ? gameObject()->name() : std::string("?");
     if (!self.bound_) {
-        Log::Warning("Animator on '" + owner + "': " + call + ": no controller, so no parameter " + label);
+        Warn(*this, call, "no controller, so no parameter " + Label(id, name));
         return -1;
     }
     int index = self.bound_->FindParameter(id);
     if (index < 0) {
-        Log::Warning("Animator on '" + owner + "': " + call + ": parameter " + label + " does not exist");
+        Warn(*this, call, "parameter " + Label(id, name) + " does not exist");
         return -1;
     }
     if (!fits(self.bound_->parameters[static_cast<size_t>(index)].type)) {
-        Log::Warning("Animator on '" + owner + "': " + call + ": parameter " + label + " is of another type");
+        Warn(*this, call, "parameter " + Label(id, name) + " is of another type");
         return -1;
     }
     return index;
@@ -181,14 +193,12 @@ std::vector<AnimatorControllerParameter> Animator::parameters() const {
 
 int Animator::ResolveState(int hash, std::string_view name, int layer, const char* call) const {
     Ready();
-    std::string owner = gameObject() ? gameObject()->name() : std::string("?");
-    std::string label = name.empty() ? "with id " + std::to_string(hash) : "'" + std::string(name) + "'";
     if (layer != 0 && layer != -1) {
-        Log::Warning("Animator on '" + owner + "': " + call + ": no layer " + std::to_string(layer));
+        Warn(*this, call, "no layer " + std::to_string(layer));
         return -1;
     }
     int index = bound_ ? bound_->FindState(hash) : -1;
-    if (index < 0) Log::Warning("Animator on '" + owner + "': " + call + ": no state " + label);
+    if (index < 0) Warn(*this, call, "no state " + Label(hash, name));
     return index;
 }
 
