@@ -73,7 +73,8 @@ public:
     }
 };
 
-void BM_AnimatorCrowdFrame(benchmark::State& state) {
+// `wholeFrame`: Engine::Step (every slot of the frame); else the animation pass alone.
+void CrowdFrame(benchmark::State& state, bool wholeFrame) {
     Engine engine;
     auto walk = WalkClip("walk"), run = WalkClip("run");
     auto controller = RuntimeAnimatorController::FromJson(
@@ -105,9 +106,14 @@ void BM_AnimatorCrowdFrame(benchmark::State& state) {
         if (++frame % 30 == 0)
             for (int i = (frame / 30) % 10; i < kAnimators; i += 10)
                 animators[static_cast<size_t>(i)]->SetTrigger((frame / 300) % 2 ? walkId : runId);
-        engine.Step(kFrame);
+        if (wholeFrame) {
+            engine.Step(kFrame);
+        } else {
+            engine.deltaTime = kFrame;
+            AnimationSystem::Current().OnFrameSlot();
+        }
     };
-    for (int i = 0; i < 120; ++i) step();  // warm: bones bound, buffers grown
+    for (int i = 0; i < 660; ++i) step();  // warm: every animator has played both states
     size_t start = g_allocations.load();
     for (auto _ : state) step();
     state.counters["allocs_per_frame"] =
@@ -116,7 +122,10 @@ void BM_AnimatorCrowdFrame(benchmark::State& state) {
         kAnimators, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["animated"] = static_cast<double>(AnimationSystem::Current().count());
 }
+void BM_AnimatorCrowdFrame(benchmark::State& state) { CrowdFrame(state, true); }
+void BM_AnimationPassOnly(benchmark::State& state) { CrowdFrame(state, false); }
 BENCHMARK(BM_AnimatorCrowdFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimationPassOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -509,6 +509,7 @@ const std::vector<Animator::Binding>& Animator::BindingsOf(int state) {
         const AnimatorState& s = bound_->states[index];
         if (AnimationClip* clip = s.motion.get()) {
             Transform* root = transform();
+            bindings_[index].reserve(clip->curves().size());
             for (const TransformCurve& curve : clip->curves()) {
                 // A curve for a bone this object does not have moves nothing.
                 Transform* target = curve.path.empty() ? root : root->Find(curve.path);
