@@ -5,6 +5,7 @@
 #include "config/ConfigModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/anim/AnimModule.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UiModule.h"
@@ -32,6 +33,7 @@ void RegisterModules() {
     engine::RegisterRenderModule();
     engine::RegisterPhysicsModule();
     engine::RegisterAnimModule();
+    engine::RegisterAudioModule();
     RegisterSdkDemoModule();
     RegisterSdkModule();
     RegisterAnalyticsModule();
