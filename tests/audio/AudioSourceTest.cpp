@@ -160,6 +160,24 @@ TEST_F(Audio, OneShotsPlayOverTheClipOnceAndStopEndsThemToo) {
     EXPECT_EQ(player->oneShotCount(), 0);
 }
 
+TEST_F(Audio, DelayedPlaysWaitAndClipsPlayedAtAPointCleanUpAfterThemselves) {
+    auto* s = GameObject::Create("horn")->AddComponent<AudioSource>();
+    s->set_clip(&bang);
+    s->PlayDelayed(0.2f);
+    EXPECT_TRUE(s->isPlaying());
+    Frames(3, 0.1f);  // 0.2 s of waiting, then 0.1 s of sound
+    EXPECT_NEAR(s->time(), 0.1f, 1e-4f);
+
+    AudioSource* at = AudioSource::PlayClipAtPoint(&bang, {1, 2, 3}, 0.5f);
+    Ref<GameObject> shot(at->gameObject());
+    EXPECT_EQ(shot->name(), "One shot audio");
+    EXPECT_EQ(shot->transform()->position(), Vector3(1, 2, 3));
+    EXPECT_FLOAT_EQ(at->spatialBlend(), 1.0f);
+    EXPECT_TRUE(at->isPlaying());
+    Frames(6, 0.1f);
+    EXPECT_FALSE(shot);
+}
+
 TEST_F(Audio, TheListenerHearsTheLinearRolloffBlendedBySpatialBlend) {
     GameObject::Create("camera")->AddComponent<AudioListener>();
     auto* car = GameObject::Create("car")->AddComponent<AudioSource>();
