@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/lua/Value.h"
-#include "engine/resources/AssetField.h"
+#include "engine/resources/AssetRef.h"
 #include "engine/resources/Sprite.h"
 
 namespace engine {

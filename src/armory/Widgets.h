@@ -8,7 +8,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
 #include "engine/lua/Error.h"
-#include "engine/resources/AssetField.h"
+#include "engine/resources/AssetRef.h"
 #include "engine/resources/Sprite.h"
 
 namespace FPS::Scripts::UI::Armory {

@@ -1,4 +1,5 @@
 // The widgets in content files and in scripts.
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/lua/LuaApi.h"
 #include "engine/lua/Registrations.h"
 #include "engine/lua/State.h"
+#include "engine/resources/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
@@ -130,6 +132,46 @@ TEST_F(UiContentTest, BadWidgetFieldsAreErrorsThatNameTheFieldAndLeaveNothing) {
         }
         EXPECT_EQ(canvasRect()->childCount(), before);
     }
+}
+
+TEST_F(UiContentTest, ASpriteFieldIsAPathOrNullAndASpriteSetFromCodeClonesAsItself) {
+    const std::string path = "\"resources/Textures/white.png\"";
+    auto withSprite = [&](const std::string& value) {
+        std::string json = kPanel;
+        json.replace(json.find(path), path.size(), value);
+        return json;
+    };
+    // null is no sprite, and no file.
+    Image* none = Build(withSprite("null"))->transform()->Find("Bar")->GetComponent<Image>();
+    EXPECT_EQ(none->sprite(), nullptr);
+    EXPECT_EQ(none->spriteFile(), "");
+    // Anything but a path or null is refused, naming what was there.
+    for (const std::string value : {"7", "true", "[\"resources/Textures/white.png\"]"}) {
+        SCOPED_TRACE(value);
+        try {
+            Build(withSprite(value));
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find("field 'sprite': expected the path of a Sprite file, got " + value),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+
+    // A sprite set from code replaces the loaded one and has no file; a clone refers to it.
+    GameObject* panel = Build(kPanel);
+    Image* image = panel->transform()->Find("Bar")->GetComponent<Image>();
+    auto texture = std::make_unique<Texture2D>(8, 8);
+    auto sprite = Sprite::Create(texture.get(), {0, 0, 8, 8}, {0.5f, 0.5f}, 100.0f);
+    image->set_sprite(sprite.get());
+    EXPECT_EQ(image->sprite(), sprite.get());
+    EXPECT_EQ(image->spriteFile(), "");
+    GameObject* copy = Instantiate(panel, canvasRect());
+    EXPECT_EQ(copy->transform()->Find("Bar")->GetComponent<Image>()->sprite(), sprite.get());
+    // Once destroyed, both read null.
+    Object::DestroyImmediate(sprite.get());
+    EXPECT_EQ(image->sprite(), nullptr);
+    EXPECT_EQ(copy->transform()->Find("Bar")->GetComponent<Image>()->sprite(), nullptr);
 }
 
 class UiLuaTest : public UiContentTest {

@@ -1,11 +1,16 @@
 #pragma once
-// A component's reference to an asset (a mesh, a material, a clip, a controller). In content it
-// is the asset file's path relative to the content folder ("addressables/FPS/Res/x.mat") or null;
-// an asset named there stays loaded while the component refers to it. An asset set from code is
-// held by whoever loaded or made it, as any Ref; once destroyed, the reference reads null.
+// A component field that refers to an asset (a sprite, a mesh, a material, a clip, a controller).
+// In a scene or template file it is the asset file's path relative to the content folder
+// ("addressables/FPS/Res/x.mat", "resources/Textures/white.png") or null. An asset named there is
+// loaded and held: it stays loaded while the field refers to it. An asset set from code is held by
+// whoever loaded or made it, as with any Ref; once destroyed, the field reads null.
+//
+// Cloning writes a content-loaded asset as its path, which loads the same asset again (the same
+// object while anyone holds it); an asset set from code is copied as a reference to that object.
 #include <memory>
 #include <string>
 
+#include "engine/core/ContentError.h"
 #include "engine/core/Fields.h"
 #include "engine/resources/Asset.h"
 #include "engine/resources/AssetDatabase.h"
@@ -17,50 +22,64 @@ class AssetRef {
 public:
     AssetRef() = default;
     AssetRef(std::nullptr_t) {}
-    AssetRef(T* asset) : asset_(asset) {}
-    // An asset loaded from content, kept loaded by this reference.
-    explicit AssetRef(std::shared_ptr<AssetRecord> record)
-        : asset_(record ? dynamic_cast<T*>(record->object()) : nullptr), record_(std::move(record)) {}
+    AssetRef(T* asset) : ref_(asset) {}
 
-    T* get() const { return asset_.get(); }
+    T* get() const { return ref_.get(); }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
-    // The content file it was loaded from (empty for assets set from code).
-    const std::string& file() const {
-        static const std::string none;
-        return record_ ? record_->file() : none;
-    }
     bool operator==(const AssetRef& o) const { return get() == o.get(); }
 
+    // Refers to `asset` (or nothing) and lets go of a held content asset.
+    void Set(T* asset) {
+        ref_ = Ref<T>(asset);
+        held_.reset();
+    }
+    // Loads `file` as T and holds it. Throws ContentError naming the file when it cannot; the
+    // field is left as it was then.
+    void Load(const std::string& file) {
+        auto record = AssetDatabase::Instance().Load(file, TypeName<T>::value);
+        T* asset = record ? dynamic_cast<T*>(record->object()) : nullptr;
+        if (!asset) throw ContentError(file, std::string("is not a ") + TypeName<T>::value);
+        ref_ = Ref<T>(asset);
+        held_ = std::move(record);
+    }
+    // The content file the asset was loaded from; empty when it was set from code or is gone.
+    std::string file() const {
+        T* asset = get();
+        return asset && held_ && held_->object() == asset ? held_->file() : std::string();
+    }
+
 private:
-    Ref<T> asset_;
-    std::shared_ptr<AssetRecord> record_;
+    friend struct FieldCodec<AssetRef<T>>;
+    Ref<T> ref_;
+    std::shared_ptr<AssetRecord> held_;
 };
 
 template <class T>
 struct FieldCodec<AssetRef<T>> {
     static void Read(const Json& j, AssetRef<T>& out, ReadContext& ctx) {
-        out = nullptr;
+        out.Set(nullptr);
         if (j.is_null()) return;
-        if (j.is_object() && j.contains("external") && ctx.resolve) {
-            // A copy of a live component that refers to an asset made at run time.
-            Object* obj = ctx.resolve(j, ctx.where);
-            T* typed = dynamic_cast<T*>(obj);
-            if (obj && !typed) ctx.Fail("the asset is not a " + std::string(TypeName<T>::value));
-            out = AssetRef<T>(typed);
+        if (j.is_string()) {
+            try {
+                out.Load(j.get<std::string>());
+            } catch (const std::exception& e) {
+                ctx.Fail(e.what());
+            }
             return;
         }
-        if (!j.is_string()) ctx.Fail("expected the path of a " + std::string(TypeName<T>::value) + " file, got " + j.dump());
-        try {
-            out = AssetRef<T>(AssetDatabase::Instance().Load(j.get<std::string>(), TypeName<T>::value));
-        } catch (const std::exception& e) {
-            ctx.Fail(e.what());
+        // A copy of a live component refers to an asset made at run time as an object reference.
+        if (j.is_object() && ctx.resolve) {
+            FieldCodec<Ref<T>>::Read(j, out.ref_, ctx);
+            return;
         }
+        ctx.Fail("expected the path of a " + std::string(TypeName<T>::value) + " file, got " + j.dump());
     }
-    static Json Write(const AssetRef<T>& r, WriteContext& ctx) {
-        if (!r) return nullptr;
-        if (!r.file().empty()) return r.file();
-        return ctx.refer ? ctx.refer(r.get()) : Json(r->name());
+    static Json Write(const AssetRef<T>& v, WriteContext& ctx) {
+        if (!v) return nullptr;
+        std::string file = v.file();
+        if (!file.empty()) return file;
+        return ctx.refer ? ctx.refer(v.get()) : Json(v->name());
     }
 };
 

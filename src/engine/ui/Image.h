@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/resources/AssetField.h"
+#include "engine/resources/AssetRef.h"
 #include "engine/resources/Sprite.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInterfaces.h"
