@@ -10,6 +10,7 @@
 #include "assets/Service.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/tween/Tweens.h"
 #include "util/FileStaticAPI.h"
 
@@ -183,4 +184,10 @@ void ExtendFunction::WriteConfig(const std::string& fileName, const std::string&
 void ExtendFunction::WriteConfigLua(const std::string& fileName, const std::string& configLua) {
     CheckStem("WriteConfigLua", fileName);
     WriteLevelFile("WriteConfigLua", std::string(LEVEL_CONFIG_LUA_FOLDER) + fileName + ".txt", configLua);
+}
+
+std::vector<engine::RaycastHit> ExtendFunction::RaycastAll(const engine::Ray& ray) {
+    std::vector<engine::RaycastHit> hits = engine::Physics::RaycastAll(ray, RAYCAST_ALL_DISTANCE);
+    if (!hits.empty()) SortNearestFirst(hits);
+    return hits;
 }

@@ -16,11 +16,13 @@
 
 #include "engine/lua/Value.h"
 #include "engine/math/Vector.h"
+#include "engine/physics/RaycastHit.h"
 
 namespace engine {
 class GameObject;
 class PathTween;
 class Transform;
+struct Ray;
 }  // namespace engine
 
 class ExtendFunction {
@@ -80,6 +82,15 @@ public:
     // std::invalid_argument, so a script cannot write outside those folders.
     static void WriteConfig(const std::string& fileName, const std::string& configJson);
     static void WriteConfigLua(const std::string& fileName, const std::string& configLua);
+
+    // How far the all-hits raycast looks along its ray.
+    static constexpr float RAYCAST_ALL_DISTANCE = 2000.0f;
+
+    // Every collider the ray meets within RAYCAST_ALL_DISTANCE, one hit each, nearest first,
+    // with the physics defaults: every layer but "Ignore Raycast", and triggers as the global
+    // setting says (they are hit unless a script turned that off). Disabled colliders are not in
+    // the world and are never hit. No hits give an empty list.
+    static std::vector<engine::RaycastHit> RaycastAll(const engine::Ray& ray);
 
     // The order of the all-hits raycast's result: nearest first. A strict "less than" on the
     // distance (a "less than or equal" comparison is no valid ordering for a sort and may

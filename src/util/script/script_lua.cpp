@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/lua/Binder.h"
 #include "engine/lua/Registrations.h"
+#include "engine/math/Rect.h"
 #include "engine/tween/PathTween.h"
 #include "util/script/ExtendFunction.h"
 #include "util/script/ScriptHelpersModule.h"
@@ -56,7 +57,9 @@ void RegisterScriptHelpersLua(lua::Registry& r) {
         .Static("PatchPathParse", &ExtendFunction::PatchPathParse, lua::Names{"name"})
         .Static("GetNpcEscapePath", &ExtendFunction::GetNpcEscapePath, lua::Names{"curPos", "table", "wayIndex"})
         .Static("WriteConfig", &ExtendFunction::WriteConfig, lua::Names{"fileName", "configJson"})
-        .Static("WriteConfigLua", &ExtendFunction::WriteConfigLua, lua::Names{"fileName", "configLua"});
+        .Static("WriteConfigLua", &ExtendFunction::WriteConfigLua, lua::Names{"fileName", "configLua"})
+        // Hits nearest first within 2000 units, with the physics defaults.
+        .Static("RaycastAll", &ExtendFunction::RaycastAll, lua::Names{"ray"});
 }
 
 void RegisterScriptHelpersModule() { lua::AddRegistration("script helpers", &RegisterScriptHelpersLua); }
