@@ -6,6 +6,7 @@
 #include "armory/TipPanelAnim.h"
 #include "armory/TransitionsPanelAnim.h"
 #include "armory/WarnProperty.h"
+#include "armory/WeaponPf.h"
 #include "armory/WeaponProperty.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/lua/Registrations.h"
@@ -18,6 +19,7 @@ void RegisterArmoryModule() {
     auto& registry = engine::ComponentRegistry::Instance();
     registry.Register<WeaponProperty>("WeaponProperty");
     registry.Register<WarnProperty>("WarnProperty");
+    registry.Register<WeaponPf>("WeaponPf");
     registry.Register<ArmoryItem>("ArmoryItem");
     registry.Register<PartItem>("PartItem");
     registry.Register<TipPanelAnim>("TipPanelAnim");

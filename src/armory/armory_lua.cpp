@@ -13,6 +13,7 @@
 #include "armory/TipPanelAnim.h"
 #include "armory/TransitionsPanelAnim.h"
 #include "armory/WarnProperty.h"
+#include "armory/WeaponPf.h"
 #include "armory/WeaponProperty.h"
 #include "engine/core/GameObject.h"
 #include "engine/lua/Binder.h"
@@ -135,6 +136,17 @@ void RegisterRows(lua::Registry& r) {
         .Static("DebugTry", &ResUiUtil::DebugTry);
 }
 
+void RegisterShowcase(lua::Registry& r) {
+    r.Class<WeaponPf, engine::Behaviour>("WeaponPf")
+        .Doc("The gun shown behind the armory: Init once, then SwitchPart(0 .. 6) (0 the whole gun, then WeaponPart).")
+        .Method("Init", &WeaponPf::Init)
+        .Method("SwitchPart", &WeaponPf::SwitchPart, Names{"part"})
+        .Property("weaponName", &WeaponPf::weaponName)
+        .Property("animList", &WeaponPf::animList)
+        .Property("viewpointCount", &WeaponPf::viewpointCount)
+        .Method("Viewpoint", &WeaponPf::Viewpoint, Names{"part"});
+}
+
 void RegisterListItems(lua::Registry& r) {
     r.Class<ArmoryItem, engine::Behaviour>("ArmoryItem")
         .Doc("A gun card: {id, name, lv, type, price, state = WeaponState}.")
@@ -176,6 +188,7 @@ void RegisterPanels(lua::Registry& r) {
 void RegisterArmoryLua(lua::Registry& r) {
     RegisterEnums(r);
     RegisterRows(r);
+    RegisterShowcase(r);
     RegisterListItems(r);
     RegisterPanels(r);
 }

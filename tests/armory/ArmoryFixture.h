@@ -21,8 +21,6 @@
 #include "engine/tween/TweenModule.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiModule.h"
 #include "launch/GlobalVariable.h"
 #include "support/EngineFixture.h"
@@ -81,18 +79,6 @@ public:
         }
         return "";
     }
-    static engine::GameObject* At(engine::GameObject* root, const std::string& path) {
-        engine::Transform* t = path.empty() ? root->transform() : root->transform()->Find(path);
-        EXPECT_NE(t, nullptr) << path;
-        return t ? t->gameObject() : nullptr;
-    }
-    static std::string TextAt(engine::GameObject* root, const std::string& path) {
-        return At(root, path)->GetComponent<engine::Text>()->text;
-    }
-    static engine::Image* ImageAt(engine::GameObject* root, const std::string& path) {
-        return At(root, path)->GetComponent<engine::Image>();
-    }
-    static bool ActiveAt(engine::GameObject* root, const std::string& path) { return At(root, path)->activeSelf(); }
     // The sprite file of the armory's own sprite `name`.
     static std::string SpriteFile(const std::string& name) {
         return "addressables/FPS/Res/UI/Armory/Sprites/" + name + ".sprite";

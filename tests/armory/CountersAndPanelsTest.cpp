@@ -1,6 +1,6 @@
 // The counters of ResUiUtil on the game clock, and the panel helpers' tweens, which end with
 // their objects.
-#include "armory/ArmoryFixture.h"
+#include "armory/WidgetFixture.h"
 #include "armory/RebuildLayoutUtil.h"
 #include "armory/TipPanelAnim.h"
 #include "armory/TransitionsPanelAnim.h"
@@ -12,7 +12,7 @@ namespace {
 
 using FPS::Scripts::UI::Common::ResUiUtil;
 
-using Counters = ArmoryTest;
+using Counters = WidgetTest;
 
 TEST_F(Counters, ThousandsSeparators) {
     const std::vector<std::pair<long long, std::string>> cases = {
@@ -66,7 +66,7 @@ TEST_F(Counters, DoKillStopsTheLastCounterWhereItStands) {
     EXPECT_EQ(errors.back(), "Try To Lua Make");
 }
 
-using Panels = ArmoryTest;
+using Panels = WidgetTest;
 
 TEST_F(Panels, ATipRisesFadesInThenOut) {
     auto* tip = Spawn("TipPanel");

@@ -1,6 +1,6 @@
 // Gun cards and part tiles filled from Lua tables, with their badges, stars, selection marks and
 // selection callbacks, and the errors of bad tables.
-#include "armory/ArmoryFixture.h"
+#include "armory/WidgetFixture.h"
 #include "armory/ArmoryItem.h"
 #include "armory/PartItem.h"
 #include "engine/ui/Toggle.h"
@@ -11,7 +11,7 @@ namespace {
 using FPS::Scripts::UI::Armory::ArmoryItem;
 using FPS::Scripts::UI::Armory::PartItem;
 
-using ListItems = ArmoryTest;
+using ListItems = WidgetTest;
 
 TEST_F(ListItems, ACardShowsItsBadgeLevelAndName) {
     struct Case {

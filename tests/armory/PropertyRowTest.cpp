@@ -1,6 +1,6 @@
 // The property rows: values, bars and gains for each kind of property, the warnings against the
 // selected level, the requirement rows, and errors to the script for bad tables and templates.
-#include "armory/ArmoryFixture.h"
+#include "armory/WidgetFixture.h"
 #include "armory/WarnProperty.h"
 #include "armory/WeaponProperty.h"
 
@@ -10,7 +10,7 @@ namespace {
 using FPS::Scripts::UI::Armory::WarnProperty;
 using FPS::Scripts::UI::Armory::WeaponProperty;
 
-class PropertyRows : public ArmoryTest {
+class PropertyRows : public WidgetTest {
 public:
     // A row of the template "PropertyRow_<name>", set up from the gun table `gun`.
     WeaponProperty* Row(const std::string& name, const std::string& gun) {

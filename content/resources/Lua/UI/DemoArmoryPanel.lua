@@ -15,6 +15,7 @@ local UiUtil = require("Lua/UiUtil")
 ---@field part integer|nil the WeaponPart selected
 ---@field maxima table|nil the shown gun's best attributes
 ---@field parts table|nil the shown gun's part-level entries by GunComponentType, then level
+---@field showcase WeaponPf|nil the gun model behind the screen
 local DemoArmoryPanel = {}
 
 DemoArmoryPanel.PATH = "UI/Panels/DemoArmoryPanel"
@@ -23,6 +24,8 @@ DemoArmoryPanel.ROW_NAMES = { "Damage", "Range", "Stability", "Zoom", "ClipSize"
 -- The gun attribute behind each property row, by WPropertyType.
 DemoArmoryPanel.ATTRIBUTES = { "damage", "distance", "stability", "zoom", "cartridgeLimit", "reloadTime" }
 DemoArmoryPanel.COUNTER_SECONDS = 0.6
+-- The gun model behind the screen (one model stands for every gun for now).
+DemoArmoryPanel.SHOWCASE = "Assets/FPS/Res/Guns_Action_All/M14/Weapon_M14_Showcase.prefab"
 
 -- The property table a row reads, { id, <stem>Init, <stem>Max, ... }, from a gun's attributes.
 ---@param gid integer
@@ -89,6 +92,9 @@ function DemoArmoryPanel:initPanel(list)
         return
     end
     self:ShowCoins(DataBase.ITEM:GetCoinCount())
+    self.showcaseObject = ExtendFunction.LoadRes(DemoArmoryPanel.SHOWCASE)
+    self.showcase = self.showcaseObject:GetComponent("WeaponPf")
+    self.showcase:Init()
     self:MakeCards(guns.All)
     self:MakeRowsAndTiles()
     UiUtil.OnClick(self.gameObject, "UpgradeButton", function() self:Upgrade() end)
@@ -155,6 +161,7 @@ function DemoArmoryPanel:SelectGun(gid)
     local gun = Config.GUN:GetGunConfig(gid)
     if gun == nil then return end
     self.gid, self.part = gid, nil
+    if self.showcase ~= nil then self.showcase:SwitchPart(0) end
     local data = DataBase.GUN:GetGunData(gid)
     Config.GUN:GetGunComponentConfig(gid, function(entries, err)
         if err then error("DemoArmoryPanel: the parts of gun " .. gid .. " do not read: " .. err) end
@@ -292,6 +299,8 @@ function DemoArmoryPanel:update() end
 
 function DemoArmoryPanel:destroy()
     ResUiUtil.DoKill()
+    if self.showcaseObject ~= nil and not IsNull(self.showcaseObject) then Object.Destroy(self.showcaseObject) end
+    self.showcase, self.showcaseObject = nil, nil
     self.gameObject = nil
     self.cards, self.rows, self.tiles, self.warnings = nil, nil, nil, nil
 end
