@@ -8,13 +8,24 @@
 #include "presentation/CameraShake.h"
 #include "presentation/CityLoader.h"
 #include "presentation/EmitterCtrl.h"
+#include "presentation/KoFps/Gun.h"
+#include "presentation/KoFps/GunAnimator.h"
 #include "presentation/KoFps/Player.h"
+#include "presentation/SoundPlayer.h"
 #include "presentation/LightMapConfig.h"
 #include "presentation/PresentationModule.h"
 
 namespace lua = engine::lua;
 using FPS::Scripts::Renderer::DayOrNightType;
 using FPS::Scripts::Renderer::LightMapConfig;
+
+namespace {
+// A script's callback as a plain one; nil clears it.
+std::function<void()> Callback(lua::Function fn, const char* what) {
+    if (!fn) return nullptr;
+    return [fn, what] { lua::CallScript(fn, what); };
+}
+}  // namespace
 
 void RegisterPresentationLua(lua::Registry& r) {
     r.Enum<DayOrNightType>("DayOrNightType", {{"DAY", DayOrNightType::DAY},
@@ -97,4 +108,29 @@ void RegisterPresentationLua(lua::Registry& r) {
     r.Class<EmitterCtrl, engine::Behaviour>("EmitterCtrl")
         .Method("SetCamera", &EmitterCtrl::SetCamera, lua::Names{"camera"})
         .Method("Close", &EmitterCtrl::Close);
+    r.Class<FPS::Scripts::KoFps::Gun, engine::Behaviour>("Gun")
+        .Property("gunAnimator", [](const FPS::Scripts::KoFps::Gun& g) { return g.gunAnimator.get(); },
+                  [](FPS::Scripts::KoFps::Gun& g, engine::Animator* a) { g.gunAnimator = engine::Ref<engine::Animator>(a); })
+        .Property("handAnimator", [](const FPS::Scripts::KoFps::Gun& g) { return g.handAnimator.get(); },
+                  [](FPS::Scripts::KoFps::Gun& g, engine::Animator* a) { g.handAnimator = engine::Ref<engine::Animator>(a); })
+        .Property("muzzleTransform", [](const FPS::Scripts::KoFps::Gun& g) { return g.muzzleTransform.get(); },
+                  [](FPS::Scripts::KoFps::Gun& g, engine::Transform* t) { g.muzzleTransform = engine::Ref<engine::Transform>(t); })
+        .Property("onFireFinished", [](const FPS::Scripts::KoFps::Gun&) { return lua::Function(); },
+                  [](FPS::Scripts::KoFps::Gun& g, lua::Function fn) { g.onFireFinished = Callback(fn, "Gun.onFireFinished"); })
+        .Property("onReloadFinished", [](const FPS::Scripts::KoFps::Gun&) { return lua::Function(); },
+                  [](FPS::Scripts::KoFps::Gun& g, lua::Function fn) { g.onReloadFinished = Callback(fn, "Gun.onReloadFinished"); })
+        .Property("onAimInFinished", [](const FPS::Scripts::KoFps::Gun&) { return lua::Function(); },
+                  [](FPS::Scripts::KoFps::Gun& g, lua::Function fn) { g.onAimInFinished = Callback(fn, "Gun.onAimInFinished"); });
+    r.Class<FPS::Scripts::KoFps::GunAnimator, engine::Behaviour>("GunAnimator")
+        .Method("FireStart", &FPS::Scripts::KoFps::GunAnimator::FireStart)
+        .Method("FireFinished", &FPS::Scripts::KoFps::GunAnimator::FireFinished)
+        .Method("ReloadFinished", &FPS::Scripts::KoFps::GunAnimator::ReloadFinished)
+        .Method("AimInFinished", &FPS::Scripts::KoFps::GunAnimator::AimInFinished);
+    r.Class<SoundPlayer, engine::Behaviour>("SoundPlayer")
+        .StaticProperty("Instance", [] { return SoundPlayer::Instance(); })
+        .Property("interTime", &SoundPlayer::interTime)
+        .Method("Play", &SoundPlayer::Play, lua::Names{"path", "loop", "volume"})
+        .Method("Stop", &SoundPlayer::Stop)
+        .Method("PlayOneShot", &SoundPlayer::PlayOneShot, lua::Names{"path", "volume"})
+        .Method("SetPitch", &SoundPlayer::SetPitch, lua::Names{"pitch"});
 }
