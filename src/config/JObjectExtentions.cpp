@@ -56,6 +56,13 @@ std::optional<std::string> JObjectExtentions::TextOf(const JObject& value) {
         case JObject::value_t::discarded: return std::nullopt;
         case JObject::value_t::string: return value.get_ref<const std::string&>();
         case JObject::value_t::boolean: return value.get<bool>() ? "True" : "False";
+        case JObject::value_t::number_float: {
+            // The shortest form that reads back, as a JSON number's text is: 40.0 is "40".
+            double d = value.get<double>();
+            char buf[32];
+            auto r = std::to_chars(buf, buf + sizeof buf, d);
+            return std::string(buf, r.ptr);
+        }
         default: return value.dump(-1, ' ', false, JObject::error_handler_t::replace);
     }
 }
