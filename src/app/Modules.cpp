@@ -12,6 +12,7 @@
 #include "launch/LaunchModule.h"
 #include "launch/analytics/AnalyticsModule.h"
 #include "net/NetModule.h"
+#include "npc/NpcModule.h"
 #include "presentation/PresentationModule.h"
 #include "sdk/Demo/SdkDemoModule.h"
 #include "sdk/SdkModule.h"
@@ -39,6 +40,7 @@ void RegisterModules() {
     RegisterAnalyticsModule();
     RegisterAssetsModule();
     RegisterNetModule();
+    RegisterNpcModule();
     RegisterConfigModule();
     RegisterArmoryModule();
     RegisterPresentationModule();

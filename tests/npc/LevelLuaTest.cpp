@@ -15,7 +15,7 @@ TEST(LevelLua, ScriptsParseReadAndChangeALevel) {
     engine::lua::AddRegistration("npc", &RegisterNpcLua);
     engine::lua::State state;
     state.Register(engine::lua::BuildRegistry());
-    state.DoString(R"(
+    state.DoString(R"~(
         got = {}
         local level = ExtendFunction.ParseConfig([[{
             "levelSN": "L1", "dayOrNight": 2, "zoomFov": "(40,1)",
@@ -48,7 +48,7 @@ TEST(LevelLua, ScriptsParseReadAndChangeALevel) {
         local ok, err = pcall(ExtendFunction.ParseConfig, '{"npcList": [{"events": []}]}')
         got.ok = ok
         got.err = tostring(err)
-    )");
+    )~");
     auto got = state.Global<engine::lua::Table>("got");
     EXPECT_EQ(got.Get<std::string>("sn"), "L1");
     EXPECT_EQ(got.Get<int>("night"), 2);

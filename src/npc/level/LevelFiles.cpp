@@ -1,7 +1,6 @@
 #include "npc/level/LevelFiles.h"
 
-#include "assets/GlobalRes.h"
-#include "engine/resources/TextAsset.h"
+#include "config/ResourceUtil.h"
 
 namespace FPS::Scripts::Model::Level {
 
@@ -22,9 +21,9 @@ std::string LevelKey(const std::string& fileName) {
 
 std::shared_ptr<LevelModel> ReadConfig(const std::string& fileName) {
     const std::string key = LevelKey(fileName);
-    auto* asset = GlobalRes::Load<engine::TextAsset>(key);
-    if (!asset) throw LevelError(fileName, "", "no level text asset under the key \"" + key + "\"");
-    return ParseConfig(asset->text(), key.substr(key.find('/') + 1));
+    auto text = Util::Res::ResourceUtil::LoadStr(key);
+    if (!text) throw LevelError(fileName, "", "no level text resource under the key \"" + key + "\"");
+    return ParseConfig(*text, key.substr(key.find('/') + 1));
 }
 
 std::shared_ptr<LevelModel> ParseConfig(const std::string& config, const std::string& source) {

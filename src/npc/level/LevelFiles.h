@@ -12,7 +12,7 @@ namespace FPS::Scripts::Model::Level {
 // "LevelConfigs/" + fileName with every ".json" removed: "Level1.json" -> "LevelConfigs/Level1".
 std::string LevelKey(const std::string& fileName);
 
-// The level of that key, loaded as a text asset through the game-wide resource loader and
+// The level of that key, loaded as a text resource through the game-wide resource loader and
 // parsed; throws when there is no such asset or when it does not parse (LevelError).
 std::shared_ptr<LevelModel> ReadConfig(const std::string& fileName);
 
