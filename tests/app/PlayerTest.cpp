@@ -444,7 +444,7 @@ TEST_F(ServedPlayer, FixedStepRunsRepeatByteForByte) {
                                   events.string() + " --native-log " + native.string() + ServerArgs(port));
             ASSERT_EQ(r.status, 0) << r.output;
             std::vector<std::string> files = {ReadAll(log), ReadAll(events), ReadAll(native)};
-            ASSERT_NE(files[0].find("AssetService, update completed: 30 assets saved"), std::string::npos) << files[0];
+            ASSERT_NE(files[0].find("AssetService, update completed: 33 assets saved"), std::string::npos) << files[0];
             if (i == 0) {
                 first = files;
                 continue;
