@@ -6,6 +6,7 @@
 #include "npc/NpcModule.h"
 #include "npc/level/LevelFiles.h"
 #include "npc/level/LevelModel.h"
+#include "npc/path/TfObj.h"
 
 namespace lua = engine::lua;
 using lua::Names;
@@ -139,9 +140,38 @@ void RegisterLevelModel(lua::Registry& r) {
         .Static("ParseConfig", [](const std::string& config) { return ParseConfig(config); }, Names{"config"});
 }
 
+// The lane authoring objects, for the authoring tools.
+void RegisterPathAuthoring(lua::Registry& r) {
+    using FPS::Scripts::NpcPath::ImportObj;
+    using FPS::Scripts::NpcPath::TfObj;
+    r.Class<TfObj, engine::Behaviour>("TfObj")
+        .Doc("A traffic-flow lane being authored: waypoints under Points, a sample car under Res, and its export.")
+        .Property("rayColor", &TfObj::rayColor)
+        .Property("hasCar", [](const TfObj& t) { return t.hasCar; })
+        .Property("car", [](const TfObj& t) { return t.car.get(); })
+        .Property("pathObjs",
+                  [](const TfObj& t) {
+                      std::vector<engine::Transform*> out;
+                      for (const auto& p : t.pathObjs) out.push_back(p.get());
+                      return out;
+                  })
+        .Method("HasCar", &TfObj::HasCar)
+        .Method("AddPoint", &TfObj::AddPoint)
+        .Method("AddCar", &TfObj::AddCar)
+        .Method("RemoveCar", &TfObj::RemoveCar)
+        .Method("Export", &TfObj::Export)
+        .Method("ExportLua", &TfObj::ExportLua);
+    r.Class<ImportObj, engine::Behaviour>("ImportObj")
+        .Doc("Holds a level configuration text asset for the authoring tools.")
+        .Property("LevelConfig", [](const ImportObj& i) { return i.LevelConfig.get(); })
+        .Method("Import", &ImportObj::Import)
+        .Method("Clear", &ImportObj::Clear);
+}
+
 }  // namespace
 
 void RegisterNpcLua(lua::Registry& r) {
     RegisterLevelRecords(r);
     RegisterLevelModel(r);
+    RegisterPathAuthoring(r);
 }
