@@ -11,7 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
-#include "engine/resources/AssetField.h"
+#include "engine/resources/AssetRef.h"
 #include "engine/resources/TextAsset.h"
 
 namespace FPS::Scripts::NpcPath {
