@@ -75,6 +75,8 @@ std::optional<std::string> CheckDataFolder(const fs::path& dir) {
 
 }  // namespace
 
+// Every setting a subsystem reads from EngineSettings::options; a subsystem that reads a new one
+// adds its line here, so that a mistyped key is refused rather than silently ignored.
 const std::vector<KnownSetting>& KnownSettings() {
     static const std::vector<KnownSetting> settings = {
         {"asset-public-key", "PEM file of the key that signs asset lists (development runs)"},
@@ -82,6 +84,8 @@ const std::vector<KnownSetting>& KnownSettings() {
         {"zip-password", "password of the patch archives (development runs)"},
         {"update-wait", "seconds the launch waits for the update check (default 60)"},
         {"lua-budget", "seconds one call into the scripts may run (default 5; 0 for no limit)"},
+        {"web-connections-per-host", "connections kept open to one host (default 6)"},
+        {"download-url", "address of the file the download panel fetches"},
     };
     return settings;
 }
