@@ -53,7 +53,10 @@ export -f run_one
 export dir seconds
 
 status=0
-printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}' || status=1
+summary=$dir/fuzz/logs/summary.txt
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}' | tee "$summary" || status=1
+failed=$(grep -c '^fuzz .*: FINDING' "$summary" || true)
+echo "fuzz: $(( ${#targets[@]} - failed )) passed, $failed failed"
 if [ $status -ne 0 ]; then
   echo "fuzz: findings in $dir/fuzz/findings/:" >&2
   ls "$dir/fuzz/findings" >&2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, then builds and runs every test twice: a normal build, and a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# build with AddressSanitizer and UndefinedBehaviorSanitizer; then runs every fuzz target briefly
+# (scripts/fuzz.sh, clang; VANTAGE_FUZZ_SECONDS each, 0 skips the stage).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,3 +25,8 @@ echo "== sanitizer build (ASan + UBSan) =="
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTAGE_SANITIZE=ON -DVANTAGE_BENCH=OFF
+
+if [ "${VANTAGE_FUZZ_SECONDS:-20}" != 0 ]; then
+  echo "== fuzz targets (libFuzzer, ASan + UBSan), ${VANTAGE_FUZZ_SECONDS:-20} s each =="
+  bash scripts/fuzz.sh
+fi

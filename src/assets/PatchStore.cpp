@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "assets/AssetManifest.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
 
@@ -90,17 +92,33 @@ PatchStore::Recovery PatchStore::Recover() {
     if (fs::exists(journal, ec)) {
         std::vector<Entry> entries;
         bool hasList = false;
+        int version = 0;
         try {
             std::ifstream in(journal, std::ios::binary);
-            auto j = nlohmann::json::parse(in);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            auto j = engine::ParseJsonText<nlohmann::json>(text);
             for (auto& e : j.at("entries")) entries.push_back({e.at("path").get<std::string>(), e.at("folder").get<bool>()});
             hasList = j.value("list", false);
+            version = j.value("version", 0);
         } catch (const std::exception& e) {
             // The journal is renamed into place whole, so this is damage from outside. The old
             // set cannot be told apart from a half switch-in any more; keep what is there.
             engine::Log::Error(std::string("PatchStore: unreadable journal, dropped: ") + e.what());
             Cleanup();
             return Recovery::RolledBack;
+        }
+        // Recovery renames what the journal names, so a journal that names anything but a
+        // place inside the patch folder (or comes from another format) is refused whole, before
+        // anything is touched.
+        if (version != kJournalVersion)
+            throw std::runtime_error("PatchStore: the journal " + journal.string() + " has format version " +
+                                     std::to_string(version) + ", not " + std::to_string(kJournalVersion) +
+                                     "; recovery refused, nothing changed");
+        for (const auto& e : entries) {
+            if (!IsUsableAssetPath(e.path))
+                throw std::runtime_error("PatchStore: the journal " + journal.string() + " names \"" + e.path +
+                                         "\", which is not a relative path inside the patch folder; recovery "
+                                         "refused, nothing changed");
         }
         engine::Log::Warning("PatchStore: completing an interrupted patch save");
         RollForward(entries, hasList);
@@ -158,7 +176,7 @@ void PatchStore::Prepare(const std::string& listText) {
 void PatchStore::SwitchIn() {
     nlohmann::json entries = nlohmann::json::array();
     for (auto& e : staged_) entries.push_back({{"path", e.path}, {"folder", e.folder}});
-    nlohmann::json journal{{"version", 1}, {"entries", entries}, {"list", true}};
+    nlohmann::json journal{{"version", kJournalVersion}, {"entries", entries}, {"list", true}};
     try {
         engine::WriteFileAtomic(dir_ / ".journal.json", journal.dump());
     } catch (const engine::SaveDataError& e) {

@@ -27,8 +27,12 @@ class PatchStore {
 public:
     explicit PatchStore(std::filesystem::path patchDir);
 
+    static constexpr int kJournalVersion = 1;
+
     enum class Recovery { Nothing, RolledForward, RolledBack };
-    // Completes a journalled switch-in or drops an uncommitted staging area.
+    // Completes a journalled switch-in or drops an uncommitted staging area. A journal that
+    // names a path that is not relative and inside the patch folder (IsUsableAssetPath), or has
+    // another format version, is refused with std::runtime_error and nothing is touched.
     Recovery Recover();
 
     // Starts a batch with an empty staging area (dropping any leftover one).

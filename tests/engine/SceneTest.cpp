@@ -141,6 +141,14 @@ TEST_F(Scenes, BadContentGivesErrorNamingFileAndProblem) {
         {R"({"objects": [{"name": "X", "id": "d"}, {"name": "Y", "id": "d"}]})", "used twice"},
         {R"({"objects": [)", "not valid JSON"},
         {R"({"things": []})", "a scene is"},
+        // Found by fuzzing: each of these ended the process instead of refusing the scene.
+        {R"({"objects": [{"name": "X", "position": [-1e400, 0, 0]}]})", "number overflow"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "fields": {"target": {"external": "x"}}}]}]})",
+         "object 'X' component 'Holder' field 'target': bad external reference"},
+        {R"({"objects": [{"name": "X", "id": "x", "components": [{"type": "Holder", "fields": {"target": {"ref": "x", "componentIndex": -1}}}]}]})",
+         "\"componentIndex\" must be a whole number"},
+        {R"({"objects": [{"name": "X", "id": "x", "components": [{"type": "Holder", "fields": {"target": {"ref": "x", "component": 3}}}]}]})",
+         "\"component\" must be a type name"},
     };
     for (const auto& c : cases) {
         WriteScene("Bad", c.json);

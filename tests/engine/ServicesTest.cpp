@@ -2,6 +2,8 @@
 #include <fstream>
 #include <thread>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -77,6 +79,26 @@ TEST_F(Services, CorruptSettingsFileStartsEmptyAndIsReplacedWhole) {
     EXPECT_FALSE(std::filesystem::exists(dataDir / "playerprefs.json.tmp"));
     std::ifstream in(dataDir / "playerprefs.json");
     EXPECT_EQ(nlohmann::json::parse(in)["x"], 1);
+    std::ifstream kept(dataDir / "playerprefs.json.corrupt");  // the damaged file is not lost
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{ not json");
+}
+
+// Found by fuzzing: a text that is not UTF-8 ended the process when the settings were saved at
+// quit, and numbers that do not fit were cast regardless.
+TEST_F(Services, StoredSettingsRefuseTextJsonCannotHoldAndReadOnlyNumbersThatFit) {
+    EXPECT_THROW(PlayerPrefs::SetString("name", "caf\xc3"), std::invalid_argument);
+    EXPECT_THROW(PlayerPrefs::SetInt("\xff", 1), std::invalid_argument);
+    EXPECT_FALSE(PlayerPrefs::HasKey("name"));
+    PlayerPrefs::SetString("name", "caf\xc3\xa9");
+    PlayerPrefs::Save();
+    std::ofstream(dataDir / "playerprefs.json") << R"({"big": 1e300, "huge": 4294967296, "half": 0.5, "name": 3})";
+    PlayerPrefs::Load();
+    EXPECT_EQ(PlayerPrefs::GetInt("big", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetFloat("big", -1.0f), -1.0f);
+    EXPECT_EQ(PlayerPrefs::GetInt("huge", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetInt("half", -1), -1);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("half"), 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("name", "none"), "none");
 }
 
 TEST_F(Services, KeyDownLastsOneFrame) {

@@ -53,6 +53,44 @@ TEST_F(PatchStoreTest, CommitSwitchesTheWholeBatchIn) {
     EXPECT_EQ(PatchStore(dir).Recover(), PatchStore::Recovery::Nothing);
 }
 
+// Recovery renames what the journal names: a journal that names a place outside the patch folder
+// (or of another format) is refused before anything moves. The patch folder sits a few levels
+// down, so that the places a bad journal names are all inside the test's own folder.
+TEST_F(PatchStoreTest, AJournalNamingAPlaceOutsideThePatchFolderIsRefusedAndNothingMoves) {
+    fs::path base = vtest::MakeTempDir("patchstore-journal");
+    fs::path patch = base / "p1/p2/p3/patch";
+    WriteText(patch / "a.json", "old a");
+    WriteText(patch / ".staging/new/a.json", "new a");
+    WriteText(patch / ".staging/asset-version.json", "new list");
+    WriteText(base / "p1/p2/p3/outside.txt", "outside");  // what "../../../outside.txt" reaches
+    const std::string bad[] = {
+        R"({"version":1,"entries":[{"path":"../../../outside.txt","folder":false}],"list":true})",
+        R"({"version":1,"entries":[{"path":"a.json","folder":false},{"path":"../../../outside.txt","folder":false}],"list":true})",
+        R"({"version":1,"entries":[{"path":")" + (base / "p1/p2/p3/outside.txt").string() + R"(","folder":false}],"list":true})",
+        R"({"version":1,"entries":[{"path":"a\\..\\..\\x","folder":true}],"list":true})",
+        R"({"version":1,"entries":[{"path":".staging/new/a.json","folder":false}],"list":true})",
+        R"({"version":1,"entries":[{"path":"","folder":false}],"list":true})",
+        R"({"version":2,"entries":[{"path":"a.json","folder":false}],"list":true})",
+    };
+    for (const auto& journal : bad) {
+        WriteText(patch / ".journal.json", journal);
+        auto before = Snapshot(base);
+        try {
+            PatchStore(patch).Recover();
+            ADD_FAILURE() << "recovered: " << journal;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("recovery refused, nothing changed"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Snapshot(base), before) << journal;
+    }
+    // The journal exactly as the current build writes it still recovers.
+    WriteText(patch / ".journal.json", R"({"version":1,"entries":[{"path":"a.json","folder":false}],"list":true})");
+    EXPECT_EQ(PatchStore(patch).Recover(), PatchStore::Recovery::RolledForward);
+    EXPECT_EQ(Snapshot(patch), (std::map<std::string, std::string>{{"a.json", "new a"}, {"asset-version.json", "new list"}}));
+    EXPECT_EQ(vtest::ReadText(base / "p1/p2/p3/outside.txt"), "outside");
+    fs::remove_all(base);
+}
+
 // Kills a child process at the n-th occurrence of a step; then recovers as the next launch.
 TEST_F(PatchStoreTest, AKillAtAnyStepLeavesTheOldOrTheNewSet) {
     struct Point {

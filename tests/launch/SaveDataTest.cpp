@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/JsonText.h"
 #include "engine/io/SaveData.h"
 #include "support/EngineFixture.h"
 
@@ -91,17 +92,56 @@ TEST_F(SaveDataTest, AWriteInterruptedBeforeItsRenameLeavesThePreviousFile) {
     EXPECT_EQ(FilesIn(dataDir), std::vector<std::string>{"corvel.es3"});
 }
 
-TEST_F(SaveDataTest, ADamagedFileIsAnErrorAndIsKeptAsideWhenOverwritten) {
+TEST_F(SaveDataTest, ADamagedFileIsKeptAsideAndReadsAsMissing) {
     std::ofstream(dataDir / "corvel.es3") << "{\"data\": \"trunc";
     try {
-        SaveData::Load<std::string>("data", "corvel.es3", "{}");
+        SaveData::Load<std::string>("data", "corvel.es3");  // asked to exist: an error
         FAIL();
     } catch (const SaveDataError& e) {
         EXPECT_NE(std::string(e.what()).find("corvel.es3 is not a valid save file"), std::string::npos);
     }
+    // With a default, the player starts from the default and the damaged file is kept.
+    EXPECT_EQ(SaveData::Load<std::string>("data", "corvel.es3", "{}"), "{}");
+    EXPECT_EQ(Read(dataDir / "corvel.es3.corrupt"), "{\"data\": \"trunc");
     SaveData::Save("data", std::string("fresh"), "corvel.es3");
     EXPECT_EQ(SaveData::Load<std::string>("data", "corvel.es3"), "fresh");
+    // A second damaged file does not replace the first one kept aside.
+    std::ofstream(dataDir / "corvel.es3") << "[1e400]";
+    CachedSaveFile cached("corvel.es3");
+    EXPECT_FALSE(cached.HasKey("data"));
     EXPECT_EQ(Read(dataDir / "corvel.es3.corrupt"), "{\"data\": \"trunc");
+    EXPECT_EQ(Read(dataDir / "corvel.es3.corrupt-2"), "[1e400]");
+}
+
+// Found by fuzzing the save file and the values scripts store: texts JSON cannot hold were
+// replaced on writing (or, for stored settings, ended the process at quit), and numbers that do
+// not fit the type read were cast regardless.
+TEST_F(SaveDataTest, WhatIsStoredReadsBackOrIsRefusedWhenStored) {
+    const std::string texts[] = {std::string("\xff\xfe", 2), "caf\xc3", std::string("a\0b", 3), "\xed\xa0\x80", "ok \xc3\xa9"};
+    for (const auto& text : texts) {
+        try {
+            SaveData::Save("data", text, "corvel.es3");
+            EXPECT_EQ(SaveData::Load<std::string>("data", "corvel.es3"), text);
+            CachedSaveFile cached("corvel.es3");
+            EXPECT_EQ(cached.Load<std::string>("data", ""), text);
+        } catch (const SaveDataError& e) {
+            EXPECT_NE(std::string(e.what()).find("not valid UTF-8"), std::string::npos) << e.what();
+            EXPECT_FALSE(engine::IsValidUtf8(text));
+        }
+    }
+    EXPECT_THROW(SaveData::Save("\xff", 1, "corvel.es3"), SaveDataError);
+    CachedSaveFile cached("corvel.es3");
+    EXPECT_THROW(cached.Save("k", std::vector<std::string>{"ok", "\xc3"}), SaveDataError);
+    EXPECT_FALSE(cached.HasKey("k"));
+
+    std::ofstream(dataDir / "numbers.es3") << R"({"big": 1e300, "huge": 18446744073709551615, "half": 2.5, "list": [1, 1e10]})";
+    EXPECT_THROW(SaveData::Load<int>("big", "numbers.es3"), SaveDataError);
+    EXPECT_THROW(SaveData::Load<float>("big", "numbers.es3"), SaveDataError);
+    EXPECT_EQ(SaveData::Load<double>("big", "numbers.es3"), 1e300);
+    EXPECT_THROW(SaveData::Load<int64_t>("huge", "numbers.es3"), SaveDataError);
+    EXPECT_THROW(SaveData::Load<int>("half", "numbers.es3"), SaveDataError);
+    EXPECT_THROW(SaveData::Load<std::vector<int>>("list", "numbers.es3"), SaveDataError);
+    EXPECT_EQ(SaveData::Load<std::vector<int64_t>>("list", "numbers.es3"), (std::vector<int64_t>{1, 10000000000}));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ AddressablesCatalog ParseText(const std::string& text) {
 
 TEST(Catalog, BadCatalogsNameTheFileAndThePlace) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* place;
     };
     const Case cases[] = {
@@ -31,6 +31,10 @@ TEST(Catalog, BadCatalogsNameTheFileAndThePlace) {
         {"{\"entries\": [{\"key\": \"a\", \"file\": \"x.png\", \"labels\": [1]}]}", "'labels'"},
         {"{\"entries\": [{\"key\": \"a\", \"file\": \"x.png\"}, {\"key\": \"a\", \"file\": \"y.png\"}]}",
          "entries[1] (key 'a'): the key is already listed with the type Texture2D at entries[0]"},
+        // Found by fuzzing: a number beyond a double ended the process at start-up.
+        {"{\"entries\": [{\"key\": \"a\", \"file\": \"x.png\", \"labels\": [1e400]}]}",
+         "catalog.json: not valid JSON: number overflow parsing '1e400'"},
+        {"{\"entries\": " + std::string(300, '[') + "}", "not valid JSON at line 1, column 268: nested deeper"},
     };
     for (auto& c : cases) {
         try {

@@ -1,11 +1,15 @@
 #include "engine/core/PlayerPrefs.h"
 
 #include <fstream>
+#include <stdexcept>
 #include <system_error>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
+#include "engine/core/JsonNumbers.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -16,18 +20,25 @@ bool dirty = false;
 
 std::filesystem::path PrefsFile() { return std::filesystem::path(Application::persistentDataPath()) / "playerprefs.json"; }
 
+// A value stored under another type, or a number that does not fit the type asked for, reads
+// as the fallback.
 template <class T>
 T Get(const std::string& key, const T& fallback) {
     auto it = store.find(key);
     if (it == store.end()) return fallback;
-    try {
-        return it->template get<T>();
-    } catch (const std::exception&) {
-        return fallback;  // stored under another type
+    if constexpr (std::is_arithmetic_v<T>) {
+        return NumberAs<T>(*it).value_or(fallback);
+    } else {
+        return it->is_string() ? it->template get<T>() : fallback;
     }
 }
 
+// The file is JSON, which holds only UTF-8 text: anything else could not be written back as it
+// was, so it is refused here rather than lost (or fatal) when the settings are saved.
 void Set(const std::string& key, nlohmann::json value) {
+    if (!IsValidUtf8(key)) throw std::invalid_argument("PlayerPrefs: a key must be UTF-8 text");
+    if (value.is_string() && !IsValidUtf8(value.get_ref<const std::string&>()))
+        throw std::invalid_argument("PlayerPrefs: the value of \"" + key + "\" is not UTF-8 text; not stored");
     store[key] = std::move(value);
     dirty = true;
 }
@@ -55,7 +66,9 @@ void PlayerPrefs::Save() {
     tmp += ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << store.dump(2);
+        // Set keeps every text UTF-8; should anything else slip in, it is replaced rather than
+        // ending the process at quit.
+        out << store.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
         if (!out.flush()) {
             Log::Error("PlayerPrefs: cannot write " + tmp.string());
             return;
@@ -75,12 +88,20 @@ void PlayerPrefs::Load() {
     dirty = false;
     std::ifstream in(PrefsFile(), std::ios::binary);
     if (!in) return;
-    auto parsed = nlohmann::json::parse(in, nullptr, false);
-    if (parsed.is_object()) {
-        store = std::move(parsed);
-    } else {
-        Log::Warning("PlayerPrefs: " + PrefsFile().string() + " is not a JSON object; starting empty");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto parsed = TryParseJsonText<nlohmann::json>(text);
+    if (parsed && parsed->is_object()) {
+        store = std::move(*parsed);
+        return;
     }
+    // Kept aside, not overwritten by the next save: the settings start empty.
+    in.close();
+    auto aside = PrefsFile();
+    aside += ".corrupt";
+    std::error_code ec;
+    std::filesystem::rename(PrefsFile(), aside, ec);
+    Log::Warning("PlayerPrefs: " + PrefsFile().string() + " is not a JSON object; kept as " + aside.string() +
+                 ", starting empty");
 }
 
 }  // namespace engine

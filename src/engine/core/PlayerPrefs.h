@@ -1,6 +1,9 @@
 #pragma once
 // Stored settings: a key-value store persisted in the persistent data folder
-// ("playerprefs.json"), written atomically on Save and when the application quits.
+// ("playerprefs.json"), written atomically on Save and when the application quits. A key or text
+// that is not valid UTF-8 is refused by the Set call (std::invalid_argument); a value stored
+// under another type, or a number that does not fit, reads as the default; a damaged file is
+// kept aside as "playerprefs.json.corrupt" and the settings start empty.
 #include <string>
 
 namespace engine {

@@ -9,6 +9,8 @@
 #include "engine/core/ContentError.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonNumbers.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
@@ -23,9 +25,9 @@ Json ReadJsonFile(const std::filesystem::path& file) {
     std::stringstream buf;
     buf << in.rdbuf();
     try {
-        return Json::parse(buf.str());
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file.string(), std::string("not valid JSON: ") + e.what());
+        return ParseJsonText<Json>(buf.str());
+    } catch (const JsonTextError& e) {
+        throw ContentError(file.string(), e.Explain());
     }
 }
 
@@ -109,12 +111,25 @@ public:
 
     GameObject* root() const { return root_; }
 
+    // Runs one step of reading; a JSON library error inside it (a field of a type the reader
+    // did not expect) becomes a ContentError naming the place, like every other content error.
+    template <class Fn>
+    auto Reading(Fn&& fn) {
+        try {
+            return fn();
+        } catch (const nlohmann::json::exception& e) {
+            throw ContentError(ctx_.file, (ctx_.where.empty() ? "" : ctx_.where + ": ") + e.what());
+        }
+    }
+
     // Builds, and on a content error removes whatever part of the hierarchy was made.
     static GameObject* BuildGuarded(HierarchyBuilder& builder, const Json& j, GameObject* parent, Scene* scene) {
         try {
-            GameObject* obj = builder.Build(j, parent, scene, "");
-            builder.ResolveReferences();
-            return obj;
+            return builder.Reading([&] {
+                GameObject* obj = builder.Build(j, parent, scene, "");
+                builder.ResolveReferences();
+                return obj;
+            });
         } catch (...) {
             if (GameObject* partial = builder.root()) {
                 partial->DestroyNow();
@@ -194,9 +209,9 @@ private:
             throw ContentError(ctx_.file, where + ": " + problem);
         };
         if (v.is_object() && v.contains("external")) {
-            size_t index = v["external"].get<size_t>();
-            if (!externals_ || index >= externals_->size()) return fail("bad external reference " + v.dump());
-            return (*externals_)[index].get();
+            auto index = NumberAs<size_t>(v["external"], false);
+            if (!index || !externals_ || *index >= externals_->size()) return fail("bad external reference " + v.dump());
+            return (*externals_)[*index].get();
         }
         if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string())
             return fail("a reference is {\"ref\": \"<id>\"} (optionally with \"component\"), got " + v.dump());
@@ -204,11 +219,13 @@ private:
         if (it == ids_.end()) return fail("reference to unknown id '" + v["ref"].get<std::string>() + "'");
         GameObject* obj = it->second;
         if (v.contains("componentIndex")) {
-            size_t index = v["componentIndex"].get<size_t>();
-            if (index >= obj->components().size()) return fail("component index out of range in " + v.dump());
-            return obj->components()[index].get();
+            auto index = NumberAs<size_t>(v["componentIndex"], false);
+            if (!index) return fail("\"componentIndex\" must be a whole number, got " + v.dump());
+            if (*index >= obj->components().size()) return fail("component index out of range in " + v.dump());
+            return obj->components()[*index].get();
         }
         if (v.contains("component")) {
+            if (!v["component"].is_string()) return fail("\"component\" must be a type name, got " + v.dump());
             std::string type = v["component"].get<std::string>();
             Component* c = obj->GetComponentByTypeName(type);
             if (!c) return fail("object '" + obj->name() + "' has no component '" + type + "'");
@@ -239,8 +256,10 @@ std::unique_ptr<Scene> SceneLoader::LoadScene(const std::filesystem::path& conte
     // One builder for the whole file, so objects may refer to each other across roots.
     HierarchyBuilder builder(file.string(), nullptr);
     try {
-        for (auto& j : doc["objects"]) builder.Build(j, nullptr, scene.get(), "");
-        builder.ResolveReferences();
+        builder.Reading([&] {
+            for (auto& j : doc["objects"]) builder.Build(j, nullptr, scene.get(), "");
+            builder.ResolveReferences();
+        });
     } catch (...) {
         HierarchyBuilder::DestroyScene(*scene);
         throw;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -87,8 +88,9 @@ bool IsSecretName(const std::string& name) {
 // place but lose their value. Texts that are not JSON objects are written unchanged.
 std::string RedactSecrets(const std::string& text) {
     if (text.empty() || text.front() != '{') return text;
-    OrderedJson doc = OrderedJson::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return text;
+    auto parsed = TryParseJsonText<OrderedJson>(text);
+    if (!parsed || !parsed->is_object()) return text;
+    OrderedJson& doc = *parsed;
     bool changed = false;
     for (auto& [key, value] : doc.items()) {
         if (IsSecretName(key) && value.is_string() && !value.get_ref<const std::string&>().empty()) {
@@ -121,8 +123,8 @@ std::string NativeCallLog::EventLine(int frame, const std::string& name, const s
     OrderedJson line;
     line["frame"] = frame;
     line["name"] = name;
-    OrderedJson params = OrderedJson::parse(paramsText, nullptr, false);
-    if (!params.is_discarded() && params.is_object()) line["params"] = std::move(params);
+    auto params = TryParseJsonText<OrderedJson>(paramsText);
+    if (params && params->is_object()) line["params"] = std::move(*params);
     else line["params_text"] = paramsText;
     return line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -128,7 +129,7 @@ void SimulatedNativeSdk::BuildTable() {
                                initConfig_ = Text(a, 0);
                                // With anti-addiction enabled (bit 8 of OTHER_ENABLE_FLAG) the
                                // native flow runs at once: login, verification, completion.
-                               OrderedJson cfg = OrderedJson::parse(Text(a, 0), nullptr, false);
+                               OrderedJson cfg = TryParseJsonText<OrderedJson>(Text(a, 0)).value_or(nullptr);
                                int flags = 0;
                                if (cfg.is_object() && cfg.contains("OTHER_ENABLE_FLAG") &&
                                    cfg["OTHER_ENABLE_FLAG"].is_number_integer())
@@ -183,7 +184,7 @@ void SimulatedNativeSdk::BuildTable() {
     // The property calls carry a JSON object with one member.
     auto property = [this](bool once, bool append) {
         return [this, once, append](const JavaArgs& a) -> JavaResult {
-            OrderedJson j = OrderedJson::parse(Text(a, 0), nullptr, false);
+            OrderedJson j = TryParseJsonText<OrderedJson>(Text(a, 0)).value_or(nullptr);
             if (!j.is_object()) return {};
             for (auto& [k, v] : j.items()) {
                 if (append) {
@@ -222,7 +223,7 @@ void SimulatedNativeSdk::BuildTable() {
     login.methods["DoInit"] = {"s", R::Void, none([this](const JavaArgs& a) {
                                    loginReady_ = true;
                                    loginTypes_.clear();
-                                   OrderedJson cfg = OrderedJson::parse(Text(a, 0), nullptr, false);
+                                   OrderedJson cfg = TryParseJsonText<OrderedJson>(Text(a, 0)).value_or(nullptr);
                                    if (cfg.is_object() && cfg.contains("loginTypeList") && cfg["loginTypeList"].is_array())
                                        for (auto& t : cfg["loginTypeList"])
                                            if (t.is_number_integer()) loginTypes_.insert(t.get<int>());

@@ -1,6 +1,7 @@
 #include "engine/io/SaveData.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -33,9 +34,11 @@ SaveData::Json SaveData::ReadDocument(const std::string& path, bool mustExist) {
         if (mustExist) throw SaveDataError("no save file " + file.string());
         return Json::object();
     }
-    Json doc = Json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) throw SaveDataError(file.string() + " is not a valid save file");
-    return doc;
+    std::string why;
+    auto doc = TryParseJsonText<Json>(*text, &why);
+    if (!doc) throw SaveDataError(file.string() + " is not a valid save file (" + why + ")");
+    if (!doc->is_object()) throw SaveDataError(file.string() + " is not a valid save file (not a JSON object)");
+    return std::move(*doc);
 }
 
 SaveData::Json SaveData::ReadForUpdate(const std::string& path) {
@@ -43,9 +46,14 @@ SaveData::Json SaveData::ReadForUpdate(const std::string& path) {
         return ReadDocument(path, false);
     } catch (const SaveDataError& e) {
         std::filesystem::path file = Resolve(path);
+        // An earlier damaged file kept aside stays too: nothing is lost.
         std::filesystem::path aside = file;
         aside += ".corrupt";
         std::error_code ec;
+        for (int n = 2; std::filesystem::exists(aside, ec) || std::filesystem::is_symlink(aside, ec); ++n) {
+            aside = file;
+            aside += ".corrupt-" + std::to_string(n);
+        }
         std::filesystem::rename(file, aside, ec);
         if (ec) throw;  // cannot keep it: refuse to overwrite it
         Log::Warning(std::string("SaveData: ") + e.what() + "; kept as " + aside.string() + " and started anew");
@@ -53,28 +61,37 @@ SaveData::Json SaveData::ReadForUpdate(const std::string& path) {
     }
 }
 
+SaveData::Json SaveData::Checked(const std::string& key, Json value, const std::string& path) {
+    if (!IsValidUtf8(key))
+        throw SaveDataError("a key that is not valid UTF-8 text cannot be saved in " + Resolve(path).string());
+    if (!HoldsOnlyUtf8(value))
+        throw SaveDataError("the value of key \"" + key + "\" holds text that is not valid UTF-8; not saved in " +
+                            Resolve(path).string());
+    return value;
+}
+
 void SaveData::WriteDocument(const std::string& path, const Json& doc) {
     WriteFileAtomic(Resolve(path), doc.dump(1, '\t', false, Json::error_handler_t::replace));
 }
 
 bool SaveData::KeyExists(const std::string& key, const std::string& path) {
-    return ReadDocument(path, false).contains(key);
+    return ReadForUpdate(path).contains(key);
 }
 
 void SaveData::DeleteKey(const std::string& key, const std::string& path) {
-    Json doc = ReadDocument(path, false);
+    Json doc = ReadForUpdate(path);
     if (doc.erase(key) == 0) return;
     WriteDocument(path, doc);
 }
 
 std::vector<std::string> SaveData::GetKeys(const std::string& path) {
     std::vector<std::string> keys;
-    Json doc = ReadDocument(path, false);
+    Json doc = ReadForUpdate(path);
     for (auto& [k, v] : doc.items()) keys.push_back(k);
     return keys;
 }
 
-CachedSaveFile::CachedSaveFile(std::string path) : path_(std::move(path)), data_(SaveData::ReadDocument(path_, false)) {}
+CachedSaveFile::CachedSaveFile(std::string path) : path_(std::move(path)), data_(SaveData::ReadForUpdate(path_)) {}
 
 std::vector<std::string> CachedSaveFile::Keys() const {
     std::vector<std::string> keys;

@@ -3,20 +3,31 @@
 // the persistent data folder unless a path is absolute. A key-value file is a JSON object (keys
 // in insertion order, values as nlohmann serialises them); every write replaces the whole file
 // atomically (AtomicFile.h), so a crash leaves the previous file.
+//
+// What is stored reads back unchanged: a key or text value that is not valid UTF-8 (which JSON
+// cannot hold) is refused when it is saved, with a SaveDataError. A number is read only into a
+// type it fits. A file that is not a key-value file is set aside as "<file>.corrupt" (logged)
+// when it is read with a default or rewritten, and reading goes on as if it were missing.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonNumbers.h"
 #include "engine/io/AtomicFile.h"
 
 namespace engine {
 
 struct SaveData {
     using Json = nlohmann::ordered_json;
+    template <class T>
+    struct IsVector : std::false_type {};
+    template <class T, class A>
+    struct IsVector<std::vector<T, A>> : std::true_type {};
     static constexpr const char* kDefaultFile = "SaveFile.es3";
 
     // A relative path resolved in the persistent data folder; an absolute one as it is.
@@ -31,8 +42,9 @@ struct SaveData {
     // ---- key-value save files (each call reads, and a write rewrites, the file) -------------
     template <class T>
     static void Save(const std::string& key, const T& value, const std::string& path = kDefaultFile) {
+        Json entry = Checked(key, Json(value), path);
         Json doc = ReadForUpdate(path);
-        doc[key] = Json(value);
+        doc[key] = std::move(entry);
         WriteDocument(path, doc);
     }
     // The value under `key`; SaveDataError when the file or the key is missing.
@@ -43,10 +55,11 @@ struct SaveData {
         if (it == doc.end()) throw SaveDataError("no key \"" + key + "\" in " + Resolve(path).string());
         return Convert<T>(*it, key, path);
     }
-    // The value under `key`, or `defaultValue` when the file or the key is missing.
+    // The value under `key`, or `defaultValue` when the file or the key is missing (or the file
+    // is damaged: it is set aside).
     template <class T>
     static T Load(const std::string& key, const std::string& path, const T& defaultValue) {
-        Json doc = ReadDocument(path, /*mustExist=*/false);
+        Json doc = ReadForUpdate(path);
         auto it = doc.find(key);
         if (it == doc.end()) return defaultValue;
         return Convert<T>(*it, key, path);
@@ -60,16 +73,33 @@ struct SaveData {
     // a SaveDataError naming it.
     static Json ReadDocument(const std::string& path, bool mustExist);
     static void WriteDocument(const std::string& path, const Json& doc);
-    // Like ReadDocument for a file about to be rewritten: a damaged file is kept beside it as
-    // "<file>.corrupt" (and logged) rather than lost, and an empty document returned.
+    // Like ReadDocument for a file about to be rewritten or read with defaults: a damaged file is
+    // kept beside it as "<file>.corrupt" (or "<file>.corrupt-2", ... when that name is taken), and
+    // logged, rather than lost; an empty document is returned.
     static Json ReadForUpdate(const std::string& path);
+
+    // `value` as it may be stored under `key`; SaveDataError when it holds text that is not
+    // valid UTF-8 (it could not be read back as it was).
+    static Json Checked(const std::string& key, Json value, const std::string& path);
 
     template <class T>
     static T Convert(const Json& v, const std::string& key, const std::string& path) {
-        try {
-            return v.get<T>();
-        } catch (const nlohmann::json::exception& e) {
-            throw SaveDataError("key \"" + key + "\" in " + Resolve(path).string() + " has another type: " + e.what());
+        if constexpr (IsVector<T>::value) {
+            if (!v.is_array()) throw SaveDataError("key \"" + key + "\" in " + Resolve(path).string() + " is not a list");
+            T out;
+            for (const auto& e : v) out.push_back(Convert<typename T::value_type>(e, key, path));
+            return out;
+        } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+            // The library would cast 1e300 into an int (undefined) or 2^64-1 into -1.
+            if (auto n = NumberAs<T>(v)) return *n;
+            throw SaveDataError("key \"" + key + "\" in " + Resolve(path).string() + " holds " + v.dump() +
+                                ", which is not a number that fits the type read");
+        } else {
+            try {
+                return v.get<T>();
+            } catch (const nlohmann::json::exception& e) {
+                throw SaveDataError("key \"" + key + "\" in " + Resolve(path).string() + " has another type: " + e.what());
+            }
         }
     }
 };
@@ -88,7 +118,7 @@ public:
     }
     template <class T>
     void Save(const std::string& key, const T& value) {
-        data_[key] = Json(value);
+        data_[key] = SaveData::Checked(key, Json(value), path_);
     }
     bool HasKey(const std::string& key) const { return data_.contains(key); }
     void Delete(const std::string& key) { data_.erase(key); }

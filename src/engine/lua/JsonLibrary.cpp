@@ -6,6 +6,8 @@
 #include <lua.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace engine::lua {
 
 namespace {
@@ -182,13 +184,14 @@ int Decode(lua_State* L) {
     const char* s = luaL_checklstring(L, 1, &n);
     bool failed = false;
     {
-        Json j = Json::parse(s, s + n, nullptr, false);
-        if (j.is_discarded()) {
-            lua_pushstring(L, "json.decode: the text is not valid JSON");
+        std::string why;
+        auto j = TryParseJsonText<Json>(std::string_view(s, n), &why);
+        if (!j) {
+            lua_pushfstring(L, "json.decode: the text is not valid JSON (%s)", why.c_str());
             failed = true;
         } else {
             int top = lua_gettop(L);
-            if (!PushJson(L, j, 0)) {
+            if (!PushJson(L, *j, 0)) {
                 lua_settop(L, top);
                 lua_pushstring(L, "json.decode: nesting too deep");
                 failed = true;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/core/ContentError.h"
+#include "engine/core/JsonText.h"
 
 namespace engine {
 
@@ -19,24 +20,9 @@ std::vector<uint8_t> ReadContentBytes(const std::filesystem::path& file, const s
 
 Json ParseContentJson(const std::string& text, const std::string& display) {
     try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // nlohmann counts bytes; people count lines and columns.
-        size_t end = std::min(text.size(), e.byte > 0 ? e.byte - 1 : 0);
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string reason = e.what();
-        // Keep nlohmann's reason without its own "[json.exception...] parse error at ...:" prefix.
-        if (auto pos = reason.find(": "); pos != std::string::npos) reason = reason.substr(pos + 2);
-        throw ContentError(display, "not valid JSON at line " + std::to_string(line) + ", column " +
-                                        std::to_string(column) + ": " + reason);
+        return ParseJsonText<Json>(text);
+    } catch (const JsonTextError& e) {
+        throw ContentError(display, e.Explain());
     }
 }
 

@@ -11,7 +11,8 @@ namespace engine {
 
 // The whole file; throws ContentError(display, ...) when it is missing or unreadable.
 std::vector<uint8_t> ReadContentBytes(const std::filesystem::path& file, const std::string& display);
-// Parses JSON text; a syntax error throws ContentError(display, "line L, column C: ...").
+// Parses JSON text (engine/core/JsonText.h: syntax, numbers beyond a double, nesting too deep); a
+// text that is not accepted throws ContentError(display, "not valid JSON at line L, column C: ...").
 Json ParseContentJson(const std::string& text, const std::string& display);
 Json ReadContentJson(const std::filesystem::path& file, const std::string& display);
 

@@ -19,7 +19,8 @@ void RegisterAnalyticsLua(lua::Registry& r) {
                     // The map back as a Lua table: keys in their text form, plain values as
                     // Lua values, nested ones as their JSON text.
                     lua::Table out = lua::Table::New(args.state());
-                    for (const auto& [key, value] : u.LuaTableToDic(t)) {
+                    for (const auto& entry : u.LuaTableToDic(t)) {
+                        const auto& key = entry.first;
                         std::visit(
                             [&out, &key](const auto& v) {
                                 using V = std::decay_t<decltype(v)>;
@@ -32,7 +33,7 @@ void RegisterAnalyticsLua(lua::Registry& r) {
                                     out.Set(key, v);
                                 }
                             },
-                            value.value());
+                            entry.second.value());
                     }
                     return out;
                 },

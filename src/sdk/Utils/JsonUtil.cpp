@@ -3,18 +3,19 @@
 #include <regex>
 
 #include "engine/core/Fields.h"
+#include "engine/core/JsonText.h"
 
 namespace ZavSDK::Scripts::Utils {
 
 const LibraryJsonUtil LibraryJsonUtil::INSTANCE;
 const EngineJsonUtil EngineJsonUtil::INSTANCE;
 
-OrderedJson LibraryJsonUtil::ToObject(const std::string& text) const { return OrderedJson::parse(text); }
+OrderedJson LibraryJsonUtil::ToObject(const std::string& text) const { return engine::ParseJsonText<OrderedJson>(text); }
 
 std::string LibraryJsonUtil::ToString(const OrderedJson& value) const { return value.dump(); }
 
 OrderedJson EngineJsonUtil::ToObject(const std::string& text) const {
-    engine::Json tree = engine::Json::parse(text);
+    engine::Json tree = engine::ParseJsonText<engine::Json>(text);
     return OrderedJson::parse(tree.dump());
 }
 

@@ -1,0 +1,58 @@
+// Scene and template files (one object format), with every subsystem's component types
+// registered, so that each component's field list is read from the input. Oracles: the loader
+// answers with the scene or a ContentError, nothing else; a scene that loads captures into the
+// template form and that form loads again (the path cloning takes).
+#include <string>
+
+#include "FuzzSupport.h"
+#include "app/Modules.h"
+#include "engine/core/ContentError.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
+
+namespace {
+
+void Discard(std::unique_ptr<engine::Scene>& scene) {
+    for (engine::GameObject* root : scene->GetRootGameObjects()) engine::Object::DestroyImmediate(root);
+    scene.reset();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool registered = [] {
+        fuzz::SharedEngine();
+        app::RegisterModules();
+        return true;
+    }();
+    (void)registered;
+    static const auto content = fuzz::FreshDir("scene-content");
+    fuzz::WriteFile(content / "scenes" / "fuzz.json", fuzz::Text(data, size));
+
+    std::unique_ptr<engine::Scene> scene;
+    try {
+        scene = engine::SceneLoader::LoadScene(content, "fuzz");
+    } catch (const engine::ContentError&) {
+        return 0;
+    }
+    engine::Json objects = engine::Json::array();
+    bool external = false;
+    for (engine::GameObject* root : scene->GetRootGameObjects()) {
+        std::vector<engine::Ref<engine::Object>> externals;
+        objects.push_back(engine::SceneLoader::Capture(*root, externals));
+        external |= !externals.empty();  // a reference across roots: not a scene file any more
+    }
+    Discard(scene);
+    if (external) return 0;
+    std::string captured = engine::Json{{"objects", objects}}.dump();
+    fuzz::WriteFile(content / "scenes" / "fuzz.json", captured);
+    try {
+        scene = engine::SceneLoader::LoadScene(content, "fuzz");
+    } catch (const engine::ContentError& e) {
+        fuzz::Fail(std::string("a captured scene does not load again: ") + e.what() + "\n" + captured);
+    }
+    Discard(scene);
+    return 0;
+}
