@@ -115,7 +115,7 @@ PatchStore::Recovery PatchStore::Recover() {
                                      std::to_string(version) + ", not " + std::to_string(kJournalVersion) +
                                      "; recovery refused, nothing changed");
         for (const auto& e : entries) {
-            if (!IsUsableAssetPath(e.path))
+            if (!IsUsableAssetPath(e.path) && e.path != DIGESTS_FILE)
                 throw std::runtime_error("PatchStore: the journal " + journal.string() + " names \"" + e.path +
                                          "\", which is not a relative path inside the patch folder; recovery "
                                          "refused, nothing changed");
