@@ -3,11 +3,10 @@
 #include <iostream>
 
 #include "app/Modules.h"
-#include "assets/tooling/PackTool.h"
+#include "app/ToolCommands.h"
 #include "engine/core/Application.h"
 #include "engine/lua/LuaApi.h"
 #include "net/HotUpdateSettings.h"
-#include "net/tooling/ServeCommand.h"
 
 namespace app {
 
@@ -34,9 +33,9 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"run", "play the game headless from the launcher scene", RunCommand},
         {"lua-api", "write the Lua API as Lua Language Server annotations", LuaApiCommand},
-        {"pack", "pack an asset set for the server (signed list, encrypted scripts)", vantage::tooling::PackCommand},
-        {"keygen", "make the Ed25519 key pair that signs asset lists", vantage::tooling::KeygenCommand},
-        {"serve", "serve a folder over HTTP on loopback, with fault injection", vantage::tooling::ServeCommand},
+        {"pack", "pack an asset set for the server (signed list, encrypted scripts)", PackCommand},
+        {"keygen", "make the Ed25519 key pair that signs asset lists", KeygenCommand},
+        {"serve", "serve a folder over HTTP on loopback, with fault injection", ServeCommand},
         {"download", "fetch a file with resume support, as the in-game download panel does", DownloadCommand},
     };
     return commands;

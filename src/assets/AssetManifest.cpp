@@ -85,6 +85,8 @@ bool IsUsableAssetPath(const std::string& path) {
         isFirst = false;
     }
     if (path.back() == '/') return false;
+    // An archive unpacks into its path without ".zip": "x/.zip" would name the folder itself.
+    if (path == ".zip" || path.ends_with("/.zip")) return false;
     // The patch folder's own bookkeeping: its list, the save's staging area, the journal (and
     // its temporary files) and the digests of unpacked archives.
     if (path == "asset-version.json" || first == ".staging" || first.starts_with(".journal") || first == ".digests.json")

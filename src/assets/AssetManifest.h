@@ -45,8 +45,9 @@ void from_json(const nlohmann::json& j, AssetLastUpdateModel& model);
 void to_json(nlohmann::json& j, const AssetLastUpdateModel& model);
 
 // An asset path that may be used in any layer: non-empty, relative, no "." or ".." segment,
-// no empty segment, no backslash or control character, and not one of the patch folder's own
-// bookkeeping names (its list file, the staging folder, the journal and the digests file).
+// no empty segment, no backslash or control character, not an archive without a name (".zip",
+// which would unpack into its folder itself), and not one of the patch folder's own bookkeeping
+// names (its list file, the staging folder, the journal and the digests file).
 bool IsUsableAssetPath(const std::string& path);
 
 // The text an asset list's signature covers: a header line, then per item in list order the

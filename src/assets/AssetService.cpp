@@ -657,7 +657,7 @@ engine::Task<AssetService::SaveResult> AssetService::Save(std::vector<Downloaded
                 std::string why;
                 bool ok = false;
                 try {
-                    ok = ZipUtil::Unzip(&view, folder.string(), password);
+                    ok = ZipUtil::Unzip(&view, folder.string(), password, nullptr, d.item.path);
                 } catch (const std::exception& e) {
                     why = e.what();
                 }

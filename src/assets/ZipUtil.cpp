@@ -6,7 +6,7 @@ namespace Framework {
 namespace fs = std::filesystem;
 
 bool ZipUtil::Unzip(const std::string_view* bytes, const std::string& folder, const std::string& password,
-                    ZipUnzipCallback* callback) {
+                    ZipUnzipCallback* callback, const std::string& archiveName) {
     if (!bytes || folder.empty()) {
         if (callback) callback->OnFinish(false);
         return false;
@@ -19,6 +19,7 @@ bool ZipUtil::Unzip(const std::string_view* bytes, const std::string& folder, co
     }
     fs::create_directories(folder);
     engine::ZipExtractHooks hooks;
+    hooks.archiveName = archiveName;
     if (callback) {
         hooks.onPre = [callback](const engine::ZipEntryInfo& e) { return callback->OnPre(e); };
         hooks.onPost = [callback](const engine::ZipEntryInfo& e) { callback->OnPost(e); };

@@ -20,10 +20,11 @@ struct ZipUtil {
     static constexpr size_t COPY_BLOCK = 1024;
     // False (and OnFinish(false)) for absent bytes or an empty folder name. Otherwise the folder
     // is deleted if present and made anew, and every entry is extracted into it; entries whose
-    // names would lead outside the folder are skipped. A damaged archive, a wrong password or
-    // a write failure throws engine::ZipError.
+    // names would lead outside the folder are skipped, each with a warning naming the entry and
+    // `archiveName` (the archive's asset path; empty: the folder). A damaged archive, a wrong
+    // password or a write failure throws engine::ZipError.
     static bool Unzip(const std::string_view* bytes, const std::string& folder, const std::string& password,
-                      ZipUnzipCallback* callback = nullptr);
+                      ZipUnzipCallback* callback = nullptr, const std::string& archiveName = "");
 };
 
 }  // namespace Framework

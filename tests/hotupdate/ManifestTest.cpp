@@ -121,7 +121,7 @@ TEST(ManifestForms, UsablePaths) {
     for (const char* good : {"a", "Assets/FPS/Res/HotFix/Configs/a.json", "assets/Lua.zip", "x/.hidden"})
         EXPECT_TRUE(Framework::IsUsableAssetPath(good)) << good;
     for (const char* bad : {"", "/abs", "../x", "a/../b", "a/./b", "a//b", "a/", "a\\b", "asset-version.json",
-                            ".staging/x", ".journal.json"})
+                            ".staging/x", ".journal.json", ".zip", "x/.zip"})
         EXPECT_FALSE(Framework::IsUsableAssetPath(bad)) << bad;
 }
 

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <zip.h>
+
+#include "engine/core/Log.h"
 #include "engine/io/Zip.h"
 #include "support/EngineFixture.h"
 
@@ -111,6 +114,64 @@ TEST_F(ZipExtract, ManyFilesOnSeveralThreadsComeOutWholeAndHooksHearThemInOrder)
     engine::ExtractZipFromMemory(zip, dir / "hooked", "pw_2", hooks, 1024);
     ASSERT_EQ(heard.size(), entries.size());
     for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(heard[i], entries[i].first);
+}
+
+// An archive with any names at all (the writer of the game's tool refuses unsafe ones).
+std::string RawArchive(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int err = 0;
+    zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    EXPECT_NE(z, nullptr);
+    for (auto& [name, content] : entries) {
+        zip_source_t* src = zip_source_buffer(z, content.data(), content.size(), 0);
+        EXPECT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8), 0) << name;
+    }
+    EXPECT_EQ(zip_close(z), 0);
+    return ReadFile(file);
+}
+
+// Found by fuzzing (serial extraction as the oracle of the threaded one): names that are one
+// file in two spellings raced on two threads, and the earlier entry could win.
+TEST_F(ZipExtract, ThreadedExtractionAlwaysEqualsSerialExtraction) {
+    const std::vector<std::vector<std::string>> spellings = {{"a/b", "a//b"}, {"a/b", "a/./b"}, {"x//y/z", "x/y//z"}};
+    for (const auto& names : spellings) {
+        SCOPED_TRACE(names[0] + " then " + names[1]);
+        // The first spelling is large, so that on several threads it would finish last.
+        std::vector<std::pair<std::string, std::string>> entries = {{names[0], Bytes(6 << 20, 1)}};
+        for (int i = 0; i < 12; ++i) entries.emplace_back("f" + std::to_string(i), Bytes(100, static_cast<uint32_t>(i)));
+        entries.emplace_back(names[1], "the later entry");
+        std::string zip = RawArchive(dir / "twice.zip", entries);
+        for (bool serial : {true, false}) {
+            fs::path out = dir / (serial ? "serial" : "threaded");
+            fs::remove_all(out);
+            fs::create_directories(out);
+            engine::ZipExtractHooks hooks;
+            if (serial) hooks.onPost = [](const engine::ZipEntryInfo&) {};
+            engine::ExtractZipFromMemory(zip, out, "", hooks, 1024);
+            std::string got = ReadFile(out / fs::path(names[0]).lexically_normal());
+            EXPECT_TRUE(got == "the later entry") << (serial ? "serial" : "threaded") << ": " << got.size() << " bytes";
+        }
+    }
+}
+
+// A name leading outside the folder is skipped as before, now with a warning that names it.
+TEST_F(ZipExtract, AnEntryLeadingOutsideIsSkippedWithAWarningNamingTheEntryAndTheArchive) {
+    std::vector<std::string> warnings;
+    int hook = engine::Log::AddMainThreadHook([&](const std::string& line, const std::string&, engine::LogType type) {
+        if (type == engine::LogType::Warning) warnings.push_back(line);
+    });
+    std::string zip = RawArchive(dir / "slip.zip", {{"../evil.lua", "x"}, {"/abs.lua", "y"}, {"", "z"}, {"ok.lua", "ok"}});
+    fs::create_directories(dir / "out");
+    engine::ZipExtractHooks hooks;
+    hooks.archiveName = "assets/Lua.zip";
+    auto stats = engine::ExtractZipFromMemory(zip, dir / "out", "", hooks, 1024);
+    engine::Log::RemoveHook(hook);
+    EXPECT_EQ(stats.filesWritten, 1);
+    EXPECT_EQ(stats.outside, 2);
+    EXPECT_EQ(ReadFile(dir / "out/ok.lua"), "ok");
+    EXPECT_FALSE(fs::exists(dir / "evil.lua"));
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], "zip: entry \"../evil.lua\" of assets/Lua.zip would land outside its folder; skipped");
+    EXPECT_NE(warnings[1].find("\"/abs.lua\" of assets/Lua.zip"), std::string::npos);
 }
 
 // The process's file size limit stands in for a full disk; the signal it raises is ignored so

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -99,6 +101,9 @@ std::string Generic(const fs::path& p) { return p.generic_string(); }
 }  // namespace
 
 PackResult PackAssets(const PackOptions& o) {
+    if (!IsSafeSetName(o.set))
+        throw std::invalid_argument("--set needs one folder name (letters, digits, '.', '-', '_'; such as 0.0.3), got '" +
+                                    o.set + "'");
     if (!fs::is_directory(o.input)) throw std::runtime_error("no asset folder " + o.input.string());
     std::string privateKey = ReadAll(o.privateKey);
     engine::Ed25519::PublicFromPrivate(privateKey);  // a clear error for a wrong key file, before any work
@@ -134,7 +139,22 @@ PackResult PackAssets(const PackOptions& o) {
                   << " files below Configs/ are served under that path, but the game reads configuration documents "
                      "under their addressable keys (Assets/FPS/Res/HotFix/Configs/...)\n";
 
+    // Everything is built beside the set and swapped in at the end; a failure on the way leaves
+    // nothing behind (not even the output folder, when this run made it).
+    bool madeOutput = !fs::exists(o.output);
     fs::path staging = o.output / (o.set + ".packing");
+    fs::path built = o.output / (o.set + ".Lua.zip");
+    struct Cleanup {
+        fs::path staging, built, output;
+        bool madeOutput, done = false;
+        ~Cleanup() {
+            if (done) return;
+            std::error_code ec;
+            fs::remove_all(staging, ec);
+            fs::remove(built, ec);
+            if (madeOutput) fs::remove_all(output, ec);
+        }
+    } cleanup{staging, built, o.output, madeOutput};
     fs::remove_all(staging);
     fs::create_directories(staging);
     std::vector<Framework::AssetItemConfig> items;
@@ -172,7 +192,6 @@ PackResult PackAssets(const PackOptions& o) {
     if (!lua.empty()) {
         std::string combined;
         for (auto& [name, file] : lua) combined += name + "\n" + engine::Sha256HexOfFile(file).value_or("") + "\n";
-        fs::path built = o.output / (o.set + ".Lua.zip");
         engine::WriteZipFile(built, lua, password, o.encryption);
         decide("assets/Lua.zip", engine::Sha256Hex(combined + "pwd:" + engine::Sha256Hex(password)), built);
         fs::remove(built);
@@ -193,119 +212,65 @@ PackResult PackAssets(const PackOptions& o) {
     // Swap the finished set in; the previous one (which may be this very folder) was read above.
     fs::remove_all(setDir);
     fs::rename(staging, setDir);
+    cleanup.done = true;  // the set is in place; the packaged lists are a separate step
     if (o.updatePackaged && !o.packaged.empty()) WritePackaged(o.packaged, result.stamp, items);
     return result;
 }
 
-void GenerateKeyPair(const fs::path& prefix, bool force) {
-    fs::path priv = prefix.string() + ".key", pub = prefix.string() + ".pub";
-    if (!force && (fs::exists(priv) || fs::exists(pub)))
-        throw std::runtime_error(priv.string() + " or " + pub.string() + " exists (use --force to replace)");
-    auto pair = engine::Ed25519::Generate();
-    if (!prefix.parent_path().empty()) fs::create_directories(prefix.parent_path());
-    fs::remove(priv);
-    // Created with owner-only permissions from the start, so the key is never readable by others.
-    int fd = ::open(priv.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error("cannot create " + priv.string());
-    bool ok = ::write(fd, pair.privatePem.data(), pair.privatePem.size()) == static_cast<ssize_t>(pair.privatePem.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) throw std::runtime_error("cannot write " + priv.string());
-    WriteAll(pub, pair.publicPem);
-}
-
 namespace {
 
-struct Args {
-    std::map<std::string, std::string> values;
-    std::vector<std::string> flags;
-    bool Has(const std::string& f) const { return std::find(flags.begin(), flags.end(), f) != flags.end(); }
-    std::string Get(const std::string& k, const std::string& def = "") const {
-        auto it = values.find(k);
-        return it == values.end() ? def : it->second;
+// Writes a new file whole under a temporary name beside `target` (created with `mode`, so a
+// private key is never readable by others, not even for a moment) and returns that name.
+fs::path WriteTemporary(const fs::path& target, const std::string& bytes, mode_t mode) {
+    fs::path tmp = target;
+    tmp += ".tmp";
+    fs::remove(tmp);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) throw std::runtime_error("cannot create " + tmp.string() + ": " + std::strerror(errno));
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        fs::remove(tmp);
+        throw std::runtime_error("cannot write " + tmp.string());
     }
-};
-
-Args ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& withValue) {
-    Args a;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& s = args[i];
-        if (std::find(withValue.begin(), withValue.end(), s) != withValue.end()) {
-            if (i + 1 >= args.size()) throw std::invalid_argument(s + " needs a value");
-            a.values[s] = args[++i];
-        } else if (s.starts_with("--")) {
-            a.flags.push_back(s);
-        } else {
-            throw std::invalid_argument("unexpected argument " + s);
-        }
-    }
-    return a;
+    return tmp;
 }
 
 }  // namespace
 
-int PackCommand(const std::vector<std::string>& args) {
-    const char* usage =
-        "usage: vantage pack --input DIR --output DIR --key PRIVATE.key [--previous DIR] [--set 0.0.3]\n"
-        "                    [--packaged DIR [--update-packaged]] [--stamp N] [--no-encryption]\n"
-        "Writes DIR/<set>/manifest.json, asset-version.json (versions, SHA-256 digests, Ed25519\n"
-        "signature) and the scripts of INPUT/Lua as the encrypted archive assets/Lua.zip. The set is\n"
-        "numbered past the previous set (default: the output folder) and the build's packaged lists\n"
-        "(--packaged, the folder of the packaged manifest.json and asset-version.json); assets that\n"
-        "changed take the new number. --update-packaged rewrites the packaged lists to this set.\n"
-        "The archive password is the build's, or VANTAGE_ZIPPWD from the environment.\n";
+void GenerateKeyPair(const fs::path& prefix, bool force) {
+    if (prefix.empty() || prefix.filename().empty() || prefix.filename() == "." || prefix.filename() == "..")
+        throw std::invalid_argument("--out needs a file name prefix (such as keys/asset), got '" + prefix.string() + "'");
+    fs::path priv = prefix.string() + ".key", pub = prefix.string() + ".pub";
+    if (!force && (fs::exists(priv) || fs::exists(pub)))
+        throw std::runtime_error(priv.string() + " or " + pub.string() + " exists (use --force to replace)");
+    auto pair = engine::Ed25519::Generate();
+    // Both files are written whole under temporary names first, so a failure leaves neither.
+    bool madeFolder = false;
+    if (!prefix.parent_path().empty() && !fs::exists(prefix.parent_path()))
+        madeFolder = fs::create_directories(prefix.parent_path());
+    fs::path privTmp, pubTmp;
     try {
-        Args a = ParseArgs(args, {"--input", "--output", "--key", "--previous", "--set", "--stamp", "--packaged"});
-        if (a.Has("--help")) {
-            std::cout << usage;
-            return 0;
-        }
-        PackOptions o;
-        o.input = a.Get("--input");
-        o.output = a.Get("--output");
-        o.privateKey = a.Get("--key");
-        if (o.input.empty() || o.output.empty() || o.privateKey.empty()) throw std::invalid_argument("missing options");
-        o.previous = a.Get("--previous", o.output.string());
-        o.set = a.Get("--set", o.set);
-        o.packaged = a.Get("--packaged");
-        o.updatePackaged = a.Has("--update-packaged");
-        if (o.updatePackaged && o.packaged.empty()) throw std::invalid_argument("--update-packaged needs --packaged");
-        if (!a.Get("--stamp").empty()) o.stamp = std::stoll(a.Get("--stamp"));
-        if (a.Has("--no-encryption")) o.encryption = engine::ZipEncryption::None;
-        PackResult r = PackAssets(o);
-        std::cout << "packed " << r.assets << " assets (" << r.changed << " changed), asset_last_update " << r.stamp
-                  << " -> " << (o.output / o.set).string() << "\n";
-        return 0;
-    } catch (const std::invalid_argument& e) {
-        std::cerr << "vantage pack: " << e.what() << "\n" << usage;
-        return 2;
-    } catch (const std::exception& e) {
-        std::cerr << "vantage pack: " << e.what() << "\n";
-        return 1;
+        privTmp = WriteTemporary(priv, pair.privatePem, 0600);
+        pubTmp = WriteTemporary(pub, pair.publicPem, 0644);
+        fs::rename(privTmp, priv);
+        fs::rename(pubTmp, pub);
+    } catch (...) {
+        std::error_code ec;
+        for (const auto& p : {privTmp, pubTmp})
+            if (!p.empty()) fs::remove(p, ec);
+        if (fs::exists(priv, ec) && !fs::exists(pub, ec)) fs::remove(priv, ec);  // a pair or nothing
+        if (madeFolder) fs::remove(prefix.parent_path(), ec);
+        throw;
     }
 }
 
-int KeygenCommand(const std::vector<std::string>& args) {
-    const char* usage =
-        "usage: vantage keygen --out PREFIX [--force]\n"
-        "Writes PREFIX.key (Ed25519 private key, readable only by its owner) and PREFIX.pub.\n";
-    try {
-        Args a = ParseArgs(args, {"--out"});
-        if (a.Has("--help")) {
-            std::cout << usage;
-            return 0;
-        }
-        if (a.Get("--out").empty()) throw std::invalid_argument("missing --out");
-        GenerateKeyPair(a.Get("--out"), a.Has("--force"));
-        std::cout << "wrote " << a.Get("--out") << ".key (private, mode 0600) and " << a.Get("--out") << ".pub\n";
-        return 0;
-    } catch (const std::invalid_argument& e) {
-        std::cerr << "vantage keygen: " << e.what() << "\n" << usage;
-        return 2;
-    } catch (const std::exception& e) {
-        std::cerr << "vantage keygen: " << e.what() << "\n";
-        return 1;
-    }
+bool IsSafeSetName(const std::string& name) {
+    if (name.empty() || name.front() == '.' || name.size() > 64) return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '-' || c == '_';
+    });
 }
 
 }  // namespace vantage::tooling

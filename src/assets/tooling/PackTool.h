@@ -1,6 +1,7 @@
 #pragma once
-// `vantage pack` and `vantage keygen`: build a server folder for the hot update from a folder
-// of assets, and make the Ed25519 key pair that signs its asset list.
+// What `vantage pack` and `vantage keygen` do (their command lines are in src/app): build a
+// server folder for the hot update from a folder of assets, and make the Ed25519 key pair that
+// signs its asset list. Both leave nothing behind when they fail.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -36,14 +37,16 @@ struct PackResult {
     int changed = 0;
 };
 
-// Throws std::runtime_error with a clear message on bad input.
+// Throws std::invalid_argument for a bad option value (a set name that is not one safe folder
+// name) and std::runtime_error with a clear message for bad input.
 PackResult PackAssets(const PackOptions& options);
 
-// Writes <prefix>.key (the private key, mode 0600, never printed) and <prefix>.pub. Refuses to
-// replace existing files unless `force`.
-void GenerateKeyPair(const std::filesystem::path& prefix, bool force);
+// A set name is one folder name: letters, digits, '.', '-' and '_', not starting with '.'.
+bool IsSafeSetName(const std::string& name);
 
-int PackCommand(const std::vector<std::string>& args);
-int KeygenCommand(const std::vector<std::string>& args);
+// Writes <prefix>.key (the private key, mode 0600, never printed) and <prefix>.pub, both or
+// neither (also with a bare prefix such as "k"). Refuses to replace existing files unless
+// `force`.
+void GenerateKeyPair(const std::filesystem::path& prefix, bool force);
 
 }  // namespace vantage::tooling

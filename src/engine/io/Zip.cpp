@@ -1,5 +1,7 @@
 #include "engine/io/Zip.h"
 
+#include "engine/core/Log.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
@@ -216,12 +218,19 @@ ZipExtractStats ExtractZipFromMemory(std::string_view bytes, const fs::path& fol
     // Names, folders and the caller's choice first, in archive order, on the caller's thread.
     std::vector<PlannedFile> files;
     // An archive may name one file twice; the later entry must win, as it does in order.
+    // Two spellings of one path ("a/b", "a//b", "a/./b") are one file: compared as normalised.
     std::unordered_set<std::string> targets;
     bool repeatsATarget = false;
     zip_int64_t count = zip_get_num_entries(z.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         ZipEntryInfo info = Describe(z.get(), static_cast<zip_uint64_t>(i));
         fs::path target = SafeEntryTarget(folder, info.name);
+        if (target.empty() && !info.name.empty()) {
+            Log::Warning("zip: entry \"" + info.name + "\" of " +
+                         (hooks.archiveName.empty() ? "the archive for " + folder.string() : hooks.archiveName) +
+                         " would land outside its folder; skipped");
+            ++stats.outside;
+        }
         if (target.empty() || (hooks.onPre && !hooks.onPre(info))) {
             ++stats.skipped;
             continue;
@@ -233,7 +242,7 @@ ZipExtractStats ExtractZipFromMemory(std::string_view bytes, const fs::path& fol
         if (info.isDirectory) {
             ++stats.directoriesMade;
         } else {
-            repeatsATarget |= !targets.insert(target.string()).second;
+            repeatsATarget |= !targets.insert(target.lexically_normal().string()).second;
             files.push_back({static_cast<zip_uint64_t>(i), std::move(info), std::move(target)});
         }
     }

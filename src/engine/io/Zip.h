@@ -29,12 +29,15 @@ struct ZipExtractHooks {
     std::function<bool(const ZipEntryInfo&)> onPre;
     // Called after a file entry has been written.
     std::function<void(const ZipEntryInfo&)> onPost;
+    // How log lines name the archive (its asset path, "assets/Lua.zip"); empty: by its folder.
+    std::string archiveName;
 };
 
 struct ZipExtractStats {
     int filesWritten = 0;
     int directoriesMade = 0;
     int skipped = 0;  // empty names, names leading outside the folder, entries refused by onPre
+    int outside = 0;  // of those, names leading outside the folder (each logged as a warning)
 };
 
 // The path `name` would take below `folder`, or empty when the name is empty, absolute, or
@@ -45,7 +48,9 @@ std::filesystem::path SafeEntryTarget(const std::filesystem::path& folder, std::
 // copying data in blocks of `blockSize` bytes. A non-empty password opens encrypted entries.
 // Without an onPost hook, archives of many files are extracted on several threads (the call
 // still returns only when all is written); hooks are always called on the caller's thread, in
-// archive order. Throws ZipError on a damaged archive, a wrong password or a write failure;
+// archive order. Either way the result is the same: when two entries name one file (also in
+// two spellings, "a/b" and "a//b"), the later one wins. An entry whose name leads outside the
+// folder is skipped with a warning that names the entry and the archive. Throws ZipError on a damaged archive, a wrong password or a write failure;
 // files already written by then stay, so callers that need all-or-nothing extract into a
 // staging folder.
 ZipExtractStats ExtractZipFromMemory(std::string_view bytes, const std::filesystem::path& folder,

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -15,6 +18,17 @@
 
 namespace vantage::tooling {
 namespace fs = std::filesystem;
+
+namespace {
+// The whole text as a number ("3x" is no number).
+template <class T>
+T NumberIn(const std::string& text) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) throw std::invalid_argument(text);
+    return value;
+}
+}  // namespace
 
 FaultRule ParseFaultRule(FaultKind kind, const std::string& text) {
     std::vector<std::string> parts;
@@ -30,15 +44,15 @@ FaultRule ParseFaultRule(FaultKind kind, const std::string& text) {
         if (kind == FaultKind::Status || kind == FaultKind::Stall) {
             if (parts.size() < 2) throw std::invalid_argument("");
             if (kind == FaultKind::Status) {
-                rule.status = std::stoi(parts[1]);
+                rule.status = NumberIn<int>(parts[1]);
                 if (rule.status < 100 || rule.status > 599) throw std::invalid_argument("");
             } else {
-                rule.seconds = std::stod(parts[1]);
+                rule.seconds = NumberIn<double>(parts[1]);
                 if (rule.seconds < 0) throw std::invalid_argument("");
             }
             next = 2;
         }
-        if (parts.size() > next) rule.times = std::stoi(parts[next]);
+        if (parts.size() > next) rule.times = NumberIn<int>(parts[next]);
         if (parts.size() > next + 1) throw std::invalid_argument("");
     } catch (const std::exception&) {
         throw std::invalid_argument("malformed fault rule: " + text);
@@ -208,6 +222,13 @@ StaticServer::StaticServer(fs::path root, std::string host) : impl_(std::make_un
     impl_->server.Get(".*", handler);
     // Short keep-alive so that stopping never waits long on an idle client connection.
     impl_->server.set_keep_alive_timeout(1);
+    // The library's default also sets SO_REUSEPORT, with which a second server binds the same
+    // port and the two share its requests. Only SO_REUSEADDR (a restart may bind a port whose
+    // old connections linger) is kept.
+    impl_->server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
 }
 
 StaticServer::~StaticServer() { Stop(); }
@@ -236,10 +257,18 @@ int StaticServer::Start(int port) {
     return port_;
 }
 
-bool StaticServer::Listen(int port) {
-    port_ = port;
-    return impl_->server.listen(impl_->host, port);
+void StaticServer::Bind(int port) {
+    errno = 0;
+    if (impl_->server.bind_to_port(impl_->host, port)) {
+        port_ = port;
+        return;
+    }
+    if (errno == EADDRINUSE) throw std::runtime_error("port " + std::to_string(port) + " in use");
+    throw std::runtime_error("cannot listen on " + impl_->host + ":" + std::to_string(port) +
+                             (errno ? std::string(": ") + std::strerror(errno) : std::string()));
 }
+
+void StaticServer::Serve() { impl_->server.listen_after_bind(); }
 
 void StaticServer::Stop() {
     impl_->stopping = true;

@@ -45,8 +45,10 @@ public:
 
     // Binds (port 0 = any free port) and serves on a background thread; returns the port.
     int Start(int port = 0);
-    // Blocks serving on the calling thread (the `serve` command); returns false if binding failed.
-    bool Listen(int port);
+    // For the `serve` command: binds the port, or throws std::runtime_error ("port N in use" when
+    // another server has it: ports are never shared), then Serve() blocks until Stop().
+    void Bind(int port);
+    void Serve();
     void Stop();
 
     int port() const { return port_; }

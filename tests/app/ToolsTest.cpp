@@ -1,0 +1,150 @@
+// The asset tools end to end: bad arguments give the usage line and status 2, failures leave
+// nothing behind, and the cases found wanting (a bare key prefix, a set name with "..", a number
+// that is no number, a second server on a used port).
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/EngineFixture.h"
+#include "support/Loopback.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string output;
+};
+
+Result Shell(const std::string& command) {
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string Vantage() { return VANTAGE_BINARY; }
+
+std::vector<std::string> Entries(const fs::path& dir) {
+    std::vector<std::string> out;
+    if (!fs::exists(dir)) return out;
+    for (auto& e : fs::recursive_directory_iterator(dir)) out.push_back(fs::relative(e.path(), dir).generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class Tools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = vtest::MakeTempDir("vantage-tools");
+        fs::create_directories(dir / "assets" / "Lua");
+        std::ofstream(dir / "assets" / "Configs.json") << "{}";
+        std::ofstream(dir / "assets" / "Lua" / "start.lua") << "print('hi')";
+        ASSERT_EQ(Shell(Vantage() + " keygen --out " + (dir / "keys" / "dev").string()).status, 0);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string PackArgs() const {
+        return " --input " + (dir / "assets").string() + " --output " + (dir / "out").string() + " --key " +
+               (dir / "keys" / "dev.key").string();
+    }
+    fs::path dir;
+};
+
+TEST_F(Tools, BadArgumentsGiveTheUsageLineAndStatus2AndWriteNothing) {
+    struct Case {
+        std::string args;
+        std::string message;
+        std::string usage;
+    };
+    const std::string root = " --root " + dir.string();
+    const Case cases[] = {
+        {"pack" + PackArgs() + " --stamp abc", "--stamp needs a whole number of 0 or more (asset_last_update), got 'abc'",
+         "usage: vantage pack"},
+        {"pack" + PackArgs() + " --stamp -3", "--stamp needs a whole number", "usage: vantage pack"},
+        {"pack" + PackArgs() + " --set ../evil", "--set needs one folder name", "usage: vantage pack"},
+        {"pack" + PackArgs() + " --set a/b", "--set needs one folder name", "usage: vantage pack"},
+        {"pack" + PackArgs() + " --set ..", "--set needs one folder name", "usage: vantage pack"},
+        {"pack" + PackArgs() + " --bogus", "unknown option --bogus", "usage: vantage pack"},
+        {"pack" + PackArgs() + " stray", "unexpected argument 'stray'", "usage: vantage pack"},
+        {"pack --input x", "missing --output", "usage: vantage pack"},
+        {"keygen", "missing --out", "usage: vantage keygen"},
+        {"keygen --out " + (dir / "k").string() + " --force=yes", "option --force takes no value", "usage: vantage keygen"},
+        {"serve", "missing --root", "usage: vantage serve"},
+        {"serve" + root + " --port 99999", "--port needs a whole number from 1 to 65535", "usage: vantage serve"},
+        {"serve" + root + " --port 80x", "--port needs a whole number", "usage: vantage serve"},
+        {"serve" + root + " --fail /a:abc", "--fail: malformed fault rule", "usage: vantage serve"},
+        {"serve --root " + (dir / "none").string(), "--root needs a folder", "usage: vantage serve"},
+    };
+    for (const auto& c : cases) {
+        Result r = Shell(Vantage() + " " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.usage), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.find("stoll"), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_FALSE(fs::exists(dir / "evil"));
+    EXPECT_FALSE(fs::exists(dir / "k.key"));
+}
+
+TEST_F(Tools, KeygenWithABarePrefixWritesBothFilesOrNothing) {
+    fs::create_directories(dir / "cwd");
+    Result r = Shell("cd " + (dir / "cwd").string() + " && " + Vantage() + " keygen --out k");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(Entries(dir / "cwd"), (std::vector<std::string>{"k.key", "k.pub"}));
+    struct stat st{};
+    ASSERT_EQ(stat((dir / "cwd" / "k.key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(Shell("cd " + (dir / "cwd").string() + " && " + Vantage() + " keygen --out k").status, 1);  // no --force
+
+    // The public key cannot be written (its temporary name is taken by a folder): no key either.
+    fs::create_directories(dir / "fail" / "k.pub.tmp" / "blocked");
+    r = Shell(Vantage() + " keygen --out " + (dir / "fail" / "k").string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(Entries(dir / "fail"), (std::vector<std::string>{"k.pub.tmp", "k.pub.tmp/blocked"}));
+}
+
+TEST_F(Tools, PackThatFailsMidwayLeavesNothingBehind) {
+    // The archive's build name is taken by a folder: the plain assets are staged by then.
+    fs::create_directories(dir / "out" / "0.0.3.Lua.zip" / "blocked");
+    Result r = Shell(Vantage() + " pack" + PackArgs());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(Entries(dir / "out"), (std::vector<std::string>{"0.0.3.Lua.zip", "0.0.3.Lua.zip/blocked"}));
+    fs::remove_all(dir / "out");
+    r = Shell(Vantage() + " pack" + PackArgs() + " --stamp 7 --set 0.0.4");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("asset_last_update 7"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::exists(dir / "out" / "0.0.4" / "assets" / "Lua.zip"));
+}
+
+TEST_F(Tools, ASecondServerOnAUsedPortFails) {
+    int port = vtest::FreeLoopbackPort();
+    std::string portText = std::to_string(port);
+    pid_t first = fork();
+    if (first == 0) {
+        freopen("/dev/null", "w", stdout);
+        execl(VANTAGE_BINARY, VANTAGE_BINARY, "serve", "--root", dir.c_str(), "--port", portText.c_str(), nullptr);
+        _exit(127);
+    }
+    for (int i = 0; i < 300 && !vtest::Accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(vtest::Accepts(port));
+    Result second = Shell(Vantage() + " serve --root " + dir.string() + " --port " + portText);
+    kill(first, SIGTERM);
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_NE(second.output.find("vantage serve: port " + portText + " in use"), std::string::npos) << second.output;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);  // the first one stopped cleanly
+}
+
+}  // namespace
