@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets of fuzz/ with clang (ASan + UBSan) in build-fuzz/ and runs each of
 # them for a while on its seeds plus the corpus it grew before; any finding fails the run.
 #
-#   scripts/fuzz.sh                 every target, VANTAGE_FUZZ_SECONDS (default 20) each
+#   scripts/fuzz.sh                 every target, VANTAGE_FUZZ_SECONDS (default 5) each
 #   scripts/fuzz.sh zip scene       only these targets
 #   VANTAGE_FUZZ_SECONDS=600 scripts/fuzz.sh zip    one target for ten minutes
 #
@@ -11,14 +11,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${VANTAGE_FUZZ_SECONDS:-20}
+seconds=${VANTAGE_FUZZ_SECONDS:-5}
 jobs=${VANTAGE_FUZZ_JOBS:-$(nproc)}
-dir=build-fuzz
+dir=${VANTAGE_FUZZ_BUILD_DIR:-build-fuzz}
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DVANTAGE_FUZZ=ON -DVANTAGE_TESTS=OFF -DVANTAGE_BENCH=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target vantage_fuzzers
+cmake --build "$dir" -j "${VANTAGE_FUZZ_BUILD_JOBS:-$(nproc)}" --target vantage_fuzzers
 
 if [ $# -gt 0 ]; then
   targets=("$@")

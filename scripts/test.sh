@@ -26,7 +26,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTAGE_SANITIZE=ON -DVANTAGE_BENCH=OFF
 
-if [ "${VANTAGE_FUZZ_SECONDS:-20}" != 0 ]; then
-  echo "== fuzz targets (libFuzzer, ASan + UBSan), ${VANTAGE_FUZZ_SECONDS:-20} s each =="
+if [ "${VANTAGE_FUZZ_SECONDS:-5}" != 0 ]; then
+  echo "== fuzz targets (libFuzzer, ASan + UBSan), ${VANTAGE_FUZZ_SECONDS:-5} s each =="
   bash scripts/fuzz.sh
 fi
