@@ -83,6 +83,25 @@ TEST_F(JsonUtilTest, MaskTokensEmptiesEveryTokenMember) {
     EXPECT_EQ(JsonUtil::MaskTokens("no secrets"), "no secrets");
 }
 
+TEST_F(JsonUtilTest, MaskTokensTakesAnyShapeInOnePass) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {R"({"token":"a","b":{"token": "c"}})", R"({"token":"","b":{"token": ""}})"},
+        {"{\"token\"\n:\t\"x\\\\\"}", "{\"token\"\n:\t\"\"}"},  // an escaped backslash ends before the quote
+        {R"({"token":5,"x":"token":"y"})", R"({"token":5,"x":"token":""})"},  // only string values
+        {R"({"token":"ends in a lone \)", R"({"token":""\)"},              // as an unterminated escape reads
+        {R"("token")", R"("token")"},
+        {R"("token":)", R"("token":)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JsonUtil::MaskTokens(c.in), c.out) << c.in;
+    // Found by fuzzing: a long token overflowed the stack of a backtracking pattern.
+    std::string longToken(1 << 20, 'k');
+    EXPECT_EQ(JsonUtil::MaskTokens("{\"token\":\"" + longToken + "\"}"), R"({"token":""})");
+    EXPECT_EQ(JsonUtil::MaskTokens("{\"token\":\"" + longToken), R"({"token":"")");
+}
+
 TEST(CompositeFormatTest, PlaceholdersBracesAndValueTexts) {
     using Utils::Format;
     EXPECT_EQ(Format("{0}//{1}//{0}", "a", 2), "a//2//a");
