@@ -148,6 +148,10 @@ TEST_F(SimulatedNativeSdkTest, AntiAddictionRunsWhenTheInitConfigurationEnablesI
     helper.CallStatic("Init", std::string(R"({"OTHER_ENABLE_FLAG":4})"));
     Frames(2);
     EXPECT_TRUE(receiver->got.empty());
+    // A flag word beyond an int is no flag word (cut to 32 bits it read as 8).
+    helper.CallStatic("Init", std::string(R"({"OTHER_ENABLE_FLAG":4294967304})"));
+    Frames(2);
+    EXPECT_TRUE(receiver->got.empty());
     helper.CallStatic("Init", std::string(R"({"OTHER_ENABLE_FLAG":8})"));
     Frames(2);
     auto got = Texts(receiver);

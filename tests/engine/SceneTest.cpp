@@ -143,6 +143,7 @@ TEST_F(Scenes, BadContentGivesErrorNamingFileAndProblem) {
         {R"({"things": []})", "a scene is"},
         // Found by fuzzing: each of these ended the process instead of refusing the scene.
         {R"({"objects": [{"name": "X", "position": [-1e400, 0, 0]}]})", "number overflow"},
+        {R"({"objects": [{"name": "X", "position": [1e300, 0, 0]}]})", "a number does not fit a float"},
         {R"({"objects": [{"name": "X", "components": [{"type": "Holder", "fields": {"target": {"external": "x"}}}]}]})",
          "object 'X' component 'Holder' field 'target': bad external reference"},
         {R"({"objects": [{"name": "X", "id": "x", "components": [{"type": "Holder", "fields": {"target": {"ref": "x", "componentIndex": -1}}}]}]})",

@@ -126,6 +126,10 @@ TEST_F(ServerTest, SeparateStatesShareNothingAndExtensionsAreAnOption) {
               R"({"b":[true,"x",1.5,null]})");
     EXPECT_EQ(s.DoString("return json.decode('{\"list\":[1,2,3]}').list[3]").As<int>(), 3);
     EXPECT_THROW(s.DoString("return json.decode('{oops')"), lua::Error);
+    // Beyond Lua's integers a number decodes as a float (cast, it came back negative).
+    EXPECT_TRUE(s.DoString("local v = json.decode('[18446744073709551615]')[1]; "
+                           "return math.type(v) == 'float' and v == 2^64")
+                    .As<bool>());
     EXPECT_THROW(s.DoString("local t = {}; t.self = t; return json.encode(t)"), lua::Error);
 
     auto panel = withExtensions.NewState("NpcPanel");

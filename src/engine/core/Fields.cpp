@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ContentError.h"
+#include "engine/core/JsonNumbers.h"
 
 namespace engine {
 
@@ -19,8 +20,9 @@ std::vector<float> ReadFloats(const Json& j, size_t minCount, size_t maxCount, R
     }
     std::vector<float> out;
     for (auto& e : j) {
-        if (!e.is_number()) ctx.Fail("expected numbers, got " + j.dump());
-        out.push_back(e.get<float>());
+        auto v = NumberAs<float>(e);
+        if (!v) ctx.Fail((e.is_number() ? "a number does not fit a float: " : "expected numbers, got ") + j.dump());
+        out.push_back(*v);
     }
     return out;
 }

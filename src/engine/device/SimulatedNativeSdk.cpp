@@ -8,6 +8,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonNumbers.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/GameObject.h"
 
@@ -131,9 +132,8 @@ void SimulatedNativeSdk::BuildTable() {
                                // native flow runs at once: login, verification, completion.
                                OrderedJson cfg = TryParseJsonText<OrderedJson>(Text(a, 0)).value_or(nullptr);
                                int flags = 0;
-                               if (cfg.is_object() && cfg.contains("OTHER_ENABLE_FLAG") &&
-                                   cfg["OTHER_ENABLE_FLAG"].is_number_integer())
-                                   flags = cfg["OTHER_ENABLE_FLAG"].get<int>();
+                               if (cfg.is_object() && cfg.contains("OTHER_ENABLE_FLAG"))
+                                   flags = NumberAs<int>(cfg["OTHER_ENABLE_FLAG"], false).value_or(0);
                                if (flags & 8) {
                                    Queue("ZavAntiMsg%ON_USER_LOGIN");
                                    Queue("ZavAntiMsg%ON_USER_VERIFIED");
@@ -226,7 +226,7 @@ void SimulatedNativeSdk::BuildTable() {
                                    OrderedJson cfg = TryParseJsonText<OrderedJson>(Text(a, 0)).value_or(nullptr);
                                    if (cfg.is_object() && cfg.contains("loginTypeList") && cfg["loginTypeList"].is_array())
                                        for (auto& t : cfg["loginTypeList"])
-                                           if (t.is_number_integer()) loginTypes_.insert(t.get<int>());
+                                           if (auto type = NumberAs<int>(t, false)) loginTypes_.insert(*type);
                                })};
     login.methods["DoLogin"] = {"i", R::Void, none([this](const JavaArgs& a) {
                                     int type = Int(a, 0);

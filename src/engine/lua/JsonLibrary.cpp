@@ -1,6 +1,7 @@
 // The `json` extension library: json.encode(value [, pretty]) and json.decode(text).
 // Tables that are sequences 1..n become arrays; other tables objects (keys as text, in Lua's
 // iteration order). JSON null decodes to json.null, a unique value, so it survives in tables.
+#include <limits>
 #include <string>
 
 #include <lua.hpp>
@@ -120,9 +121,15 @@ bool PushJson(lua_State* L, const Json& j, int depth) {
         case Json::value_t::number_integer:
             lua_pushinteger(L, static_cast<lua_Integer>(j.get<long long>()));
             break;
-        case Json::value_t::number_unsigned:
-            lua_pushinteger(L, static_cast<lua_Integer>(j.get<unsigned long long>()));
+        case Json::value_t::number_unsigned: {
+            // Beyond Lua's integers a number reads as a float, as Lua reads such a literal.
+            unsigned long long v = j.get<unsigned long long>();
+            if (v <= static_cast<unsigned long long>(std::numeric_limits<lua_Integer>::max()))
+                lua_pushinteger(L, static_cast<lua_Integer>(v));
+            else
+                lua_pushnumber(L, static_cast<double>(v));
             break;
+        }
         case Json::value_t::number_float:
             lua_pushnumber(L, j.get<double>());
             break;
