@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <stdexcept>
+#include <string>
 
 #include "util/DateTimeFormat.h"
 
@@ -22,8 +24,10 @@ int64_t FloorDiv(int64_t a, int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// Local calendar date of a Unix-ms time.
-local_days LocalDate(int64_t unix) { return floor<days>(TimeUtils::GetUnixDateTime(unix)); }
+// Local calendar date of a Unix-ms time, taken as the nearest one the calendar can hold.
+local_days LocalDate(int64_t unix) {
+    return floor<days>(TimeUtils::GetUnixDateTime(std::clamp(unix, TimeUtils::MIN_UNIX_MS, TimeUtils::MAX_UNIX_MS)));
+}
 
 int64_t UnixMsNow() { return duration_cast<milliseconds>(TimeUtils::NowUtc().time_since_epoch()).count(); }
 
@@ -70,6 +74,9 @@ int64_t TimeUtils::GetCurrentTimeUnix() { return UnixMsNow(); }
 int64_t TimeUtils::GetCurrentTimeSeconds() { return duration_cast<seconds>(NowUtc().time_since_epoch()).count(); }
 
 LocalDateTime TimeUtils::GetUnixDateTime(int64_t unix) {
+    if (unix < MIN_UNIX_MS || unix > MAX_UNIX_MS)
+        throw std::out_of_range("TimeUtils.GetUnixDateTime: " + std::to_string(unix) +
+                                " ms is outside the years 1 to 9999");
     // The offset in force at that instant, so summer and winter dates both read true.
     return LocalDateTime{milliseconds{unix + int64_t{UtcOffsetSeconds(unix)} * 1000}};
 }

@@ -28,6 +28,11 @@ public:
     static constexpr LocalDateTime EPOCH_DATE_TIME2 =
         LocalDateTime{std::chrono::local_days{std::chrono::year{1970} / 1 / 1}};
 
+    // The instants the date helpers take, in Unix milliseconds: the years 1 to 9999 (UTC).
+    // Beyond them the calendar arithmetic would overflow.
+    static constexpr int64_t MIN_UNIX_MS = -62135596800000;
+    static constexpr int64_t MAX_UNIX_MS = 253402300799999;
+
     // Ticks of EPOCH_DATE_TIME.
     static int64_t epoch();
     // Whole seconds since EPOCH_DATE_TIME (Unix time minus 28800).
@@ -38,7 +43,8 @@ public:
     // Unix time in milliseconds and in seconds.
     static int64_t GetCurrentTimeUnix();
     static int64_t GetCurrentTimeSeconds();
-    // The local wall-clock reading at `unix` milliseconds of Unix time.
+    // The local wall-clock reading at `unix` milliseconds of Unix time; std::out_of_range
+    // outside MIN_UNIX_MS..MAX_UNIX_MS.
     static LocalDateTime GetUnixDateTime(int64_t unix);
 
     // Duration texts; fields below 10 get a leading "0", a large leading field is written in
@@ -53,7 +59,8 @@ public:
     static std::string GetCurrentDate(const std::string& format);
     // Whole seconds from now to the next local midnight.
     static int64_t GetDayRemainingTime();
-    // True for 0, or when `lastTime` (Unix ms) fell on a local date before today.
+    // True for 0, or when `lastTime` (Unix ms) fell on a local date before today. These two
+    // take stored times: one beyond MIN_UNIX_MS..MAX_UNIX_MS counts as the nearest one inside.
     static bool isNewDay(int64_t lastTime);
     // True when both Unix-ms times fall on the same local date.
     static bool IsSameDay(int64_t date1, int64_t date2);

@@ -1,7 +1,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,22 @@ TEST_F(TimeUtilsTest, NewDayAndSameDayFollowTheLocalMidnight) {
     EXPECT_TRUE(TimeUtils::IsSameDay(Utc(2024, 7, 14, 22, 30, 0), Utc(2024, 7, 15, 21, 59, 59)));
     // A time from tomorrow is not a new day either.
     EXPECT_FALSE(TimeUtils::isNewDay(Utc(2024, 7, 16, 8, 0, 0)));
+}
+
+TEST_F(TimeUtilsTest, TimesBeyondTheCalendarAreRefusedOrTakenAsItsEnds) {
+    // A reading near the ends of int64 overflowed when the zone's offset was added. Times from
+    // stored data count as the nearest supported one; a reading is refused.
+    Zone("Asia/Shanghai");
+    NowAt(Utc(2024, 7, 1, 12, 0, 0));
+    const int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+    for (int64_t bad : {kMax, kMin, TimeUtils::MAX_UNIX_MS + 1, TimeUtils::MIN_UNIX_MS - 1})
+        EXPECT_THROW(TimeUtils::GetUnixDateTime(bad), std::out_of_range) << bad;
+    EXPECT_EQ(year_month_day{floor<days>(TimeUtils::GetUnixDateTime(TimeUtils::MIN_UNIX_MS))}, year{1} / 1 / 1);
+    EXPECT_EQ(year_month_day{floor<days>(TimeUtils::GetUnixDateTime(TimeUtils::MAX_UNIX_MS))}, year{10000} / 1 / 1);
+    EXPECT_FALSE(TimeUtils::isNewDay(kMax));
+    EXPECT_TRUE(TimeUtils::isNewDay(kMin));
+    EXPECT_TRUE(TimeUtils::IsSameDay(kMax, TimeUtils::MAX_UNIX_MS));
+    EXPECT_FALSE(TimeUtils::IsSameDay(kMin, kMax));
 }
 
 TEST_F(TimeUtilsTest, SameInstantIsADifferentDayInAnotherZone) {

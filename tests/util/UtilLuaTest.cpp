@@ -73,6 +73,13 @@ TEST_F(UtilLuaTest, TimeUtilsInFull) {
     EXPECT_TRUE(Run<bool>("return TimeUtils.isNewDay(0) and not TimeUtils.isNewDay(TimeUtils.GetCurrentTimeUnix())"));
     EXPECT_TRUE(Run<bool>("return TimeUtils.IsSameDay(TimeUtils.GetCurrentTimeUnix(), TimeUtils.GetCurrentTimeUnix() - 300000)"));
     EXPECT_EQ(Run<long long>("return TimeUtils.GetDayRemainingTime()"), 86400 - 309);
+    try {
+        state->DoString("return TimeUtils.GetUnixDateTime(math.maxinteger)");
+        ADD_FAILURE() << "a reading beyond the year 9999 was made";
+    } catch (const lua::Error& e) {
+        EXPECT_NE(e.message().find("outside the years 1 to 9999"), std::string::npos) << e.message();
+    }
+    EXPECT_FALSE(Run<bool>("return TimeUtils.isNewDay(math.maxinteger)"));
     if (savedTz) setenv("TZ", saved.c_str(), 1);
     else unsetenv("TZ");
     tzset();
