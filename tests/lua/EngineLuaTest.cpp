@@ -148,4 +148,44 @@ TEST_F(EngineLuaTest, ClockScreenSettingsAndLog) {
     EXPECT_EQ(lines[2], std::make_pair(engine::LogType::Error, std::string("bad")));
 }
 
+// A state that closes with its object, as the game's Lua host's does when the engine goes.
+class StateHolder : public engine::Behaviour {
+public:
+    std::unique_ptr<lua::State> state;
+};
+
+TEST_F(EngineLuaTest, FinalizersAtShutdownGetErrorsNotAGoneScene) {
+    std::vector<std::string> warnings;
+    engine::Log::AddMainThreadHook([&](const std::string& c, const std::string&, engine::LogType t) {
+        if (t == engine::LogType::Warning) warnings.push_back(c);
+    });
+    auto reg = std::make_shared<lua::Registry>();
+    lua::RegisterEngineLua(*reg);
+    auto* holder = GameObject::Create("Host")->AddComponent<StateHolder>();
+    holder->state = std::make_unique<lua::State>("host");
+    holder->state->Register(reg);
+    // Each finalizer calls into the engine while (or after) it tears its scenes down.
+    const char* finalizers = R"(
+        local probe = GameObject("Probe")
+        local function late(fn) return setmetatable({}, {__gc = fn}) end
+        keep = {
+            late(function() GameObject("Late") end),
+            late(function() probe.transform:SetParent(nil) end),
+            late(function() GameObject.Find("Host/Probe"); GameObject.Find("Probe") end),
+            late(function() Object.Destroy(probe) end),
+        })";
+    holder->state->DoString(finalizers);
+    // A state that outlives the engine altogether.
+    state->DoString(finalizers);
+    engine_.reset();
+    state.reset();
+    int shuttingDown = 0, noEngine = 0;
+    for (const auto& w : warnings) {
+        if (w.find("no scene takes new objects") != std::string::npos) ++shuttingDown;
+        if (w.find("no engine is running") != std::string::npos) ++noEngine;
+    }
+    EXPECT_GE(shuttingDown, 1) << ::testing::PrintToString(warnings);
+    EXPECT_GE(noEngine, 1) << ::testing::PrintToString(warnings);
+}
+
 }  // namespace

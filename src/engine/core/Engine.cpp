@@ -67,9 +67,21 @@ bool Engine::HasCurrent() { return current != nullptr; }
 
 Completions* CurrentCompletions() { return current ? &current->completions() : nullptr; }
 
-std::vector<Scene*> Engine::loadedScenes() const { return {active_.get(), persistent_.get()}; }
+std::vector<Scene*> Engine::loadedScenes() const {
+    // Empty once the engine's destructor has let its scenes go (finalizers of scripts may
+    // still ask).
+    std::vector<Scene*> scenes;
+    for (Scene* s : {active_.get(), persistent_.get()})
+        if (s) scenes.push_back(s);
+    return scenes;
+}
 
-Scene* Engine::SceneForNewObjects() { return active_.get(); }
+Scene* Engine::SceneForNewObjects() {
+    // Late callers (a script's finalizer closing with its state) get an error, not a scene
+    // that is gone.
+    if (!active_) throw std::logic_error("the engine is shutting down: no scene takes new objects");
+    return active_.get();
+}
 
 double Engine::RealtimeSinceStartup() const {
     if (!wallClock) return realtime;

@@ -95,14 +95,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldScale = lossyScale();
     Scene* oldScene = gameObject_->scene();
 
+    // The new owner first: when there is none, the object stays where it is.
+    Scene* targetScene = newParent ? nullptr : (oldScene ? oldScene : Engine::Current().SceneForNewObjects());
     std::unique_ptr<GameObject> self = gameObject_->DetachFromOwner();
     if (!self) return;
     if (newParent) {
         gameObject_->parentObject_ = newParent->gameObject_;
         newParent->gameObject_->children_.push_back(std::move(self));
     } else {
-        Scene* target = oldScene ? oldScene : Engine::Current().SceneForNewObjects();
-        target->AddRoot(std::move(self));
+        targetScene->AddRoot(std::move(self));
     }
     MarkChanged();
     if (worldPositionStays) {
