@@ -147,4 +147,15 @@ TEST_F(Tools, ASecondServerOnAUsedPortFails) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);  // the first one stopped cleanly
 }
 
+// The player's start-up loads no HTTP server library (cpp-httplib sets up OpenSSL as it loads):
+// `vantage serve` brings it in with its module, on demand.
+TEST(PlayerStartUp, LoadsNoServerLibraryWhichServeLoadsOnDemand) {
+    Result loaded = Shell("LD_TRACE_LOADED_OBJECTS=1 " + Vantage());
+    ASSERT_NE(loaded.output.find("libcurl"), std::string::npos) << loaded.output;  // the loader listed them
+    EXPECT_EQ(loaded.output.find("httplib"), std::string::npos) << loaded.output;
+    Result serve = Shell(Vantage() + " serve --help");
+    EXPECT_EQ(serve.status, 0) << serve.output;
+    EXPECT_EQ(serve.output.rfind("usage: vantage serve", 0), 0u) << serve.output;
+}
+
 }  // namespace
