@@ -15,6 +15,7 @@
 #include "engine/async/Background.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Digest.h"
@@ -250,7 +251,8 @@ std::vector<std::pair<std::string, std::string>> FindAlteredArchives(const fs::p
     std::vector<std::pair<std::string, std::string>> altered;
     nlohmann::json recorded;
     try {
-        if (auto text = engine::ReadWholeFile(patchDir / PatchStore::DIGESTS_FILE)) recorded = nlohmann::json::parse(*text);
+        if (auto text = engine::ReadWholeFile(patchDir / PatchStore::DIGESTS_FILE))
+            recorded = engine::ParseJsonText(*text);
     } catch (const std::exception&) {
         recorded = nullptr;  // unreadable: nothing can be vouched for
     }
@@ -599,7 +601,9 @@ nlohmann::json MergedDigests(const fs::path& patchDir, const std::map<std::strin
     nlohmann::json all = nlohmann::json::object();
     try {
         if (auto text = engine::ReadWholeFile(patchDir / PatchStore::DIGESTS_FILE)) {
-            auto old = nlohmann::json::parse(*text);
+            // Read like any file from outside: one nested too deep would overflow the stack
+            // when copied into the new record.
+            auto old = engine::ParseJsonText(*text);
             if (old.is_object() && old.contains("archives") && old["archives"].is_object()) all = old["archives"];
         }
     } catch (const std::exception&) {

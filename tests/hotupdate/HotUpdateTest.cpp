@@ -108,6 +108,25 @@ TEST_F(HotUpdate, AnUnpackedArchiveAlteredOnDiskIsDroppedAtLaunch) {
     }
 }
 
+// The digests file is read from the data folder like any outside file: one nested past any
+// sensible depth is no record, and the next save writes a sound one (copying the deep tree into
+// it overflowed the stack).
+TEST_F(HotUpdate, ADigestsFileNestedTooDeepIsNoRecord) {
+    RunUpdate();
+    ASSERT_EQ(Assets().updateStatus().outcome, UpdateOutcome::Completed);
+    const size_t depth = 100000;
+    WriteText(Patch() / ".digests.json",
+              R"({"archives":{"other.zip":)" + std::string(depth, '[') + std::string(depth, ']') + "}}");
+    WriteText(assetsIn / "Lua/start.txt", "print('newer start')");
+    Pack(7);
+    Framework::Service::Reset();
+    RunUpdate();
+    ASSERT_EQ(Assets().updateStatus().outcome, UpdateOutcome::Completed) << Assets().updateStatus().detail;
+    auto digests = nlohmann::json::parse(ReadText(Patch() / ".digests.json"));
+    EXPECT_EQ(digests["archives"]["assets/Lua.zip"]["start.txt"], engine::Sha256Hex("print('newer start')"));
+    EXPECT_FALSE(digests["archives"].contains("other.zip"));
+}
+
 // An app upgrade ships a newer packaged set (numbered by the pack tool past every set served so
 // far); the patches an older set left behind must lose to it.
 TEST_F(HotUpdate, ANewerPackagedSetWinsOverOlderPatches) {
