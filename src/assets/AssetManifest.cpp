@@ -3,6 +3,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/JsonNumbers.h"
+
 namespace Framework {
 
 namespace {
@@ -11,7 +13,10 @@ int64_t IntegerField(const nlohmann::json& j, const char* key) {
     auto it = j.find(key);
     if (it == j.end() || it->is_null()) return 0;
     if (!it->is_number_integer()) throw std::invalid_argument(std::string("\"") + key + "\" is not an integer");
-    return it->get<int64_t>();
+    // Read unchecked, a number past int64 (a served 2^64 - 1) came back as -1: older than any.
+    auto v = engine::NumberAs<int64_t>(*it, false);
+    if (!v) throw std::invalid_argument(std::string("\"") + key + "\" does not fit a 64-bit integer: " + it->dump());
+    return *v;
 }
 
 std::string StringField(const nlohmann::json& j, const char* key) {

@@ -100,6 +100,9 @@ TEST(ManifestForms, ListAndVersionFileRead) {
     EXPECT_EQ(v->asset_last_update, 0);
     // A wrong type fails the whole document rather than reading a guess.
     EXPECT_FALSE(JsonUtil::ToObject<Framework::AssetConfigModel>(R"({"items":[{"path":"a","version":"3"}]})"));
+    // So does a number past 64 bits, which a plain read turned into -1, older than anything.
+    EXPECT_FALSE(JsonUtil::ToObject<Framework::AssetConfigModel>(R"({"items":[{"path":"a","version":18446744073709551615}]})"));
+    EXPECT_FALSE(JsonUtil::ToObject<Framework::AssetLastUpdateModel>(R"({"asset_last_update":9223372036854775808})"));
 }
 
 TEST(ManifestForms, JsonUtilFailuresAreLoggedAndGiveNoValue) {
