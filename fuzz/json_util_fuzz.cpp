@@ -1,6 +1,6 @@
 // The two JSON utilities (the game's and the SDK's), with both of their converters, and the
 // masking of sign-in tokens in log lines. Oracles: what one converter reads, it writes and reads
-// back to the same tree; masking keeps no byte of any token value it finds.
+// back to the same tree; masking empties every token value it finds.
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -39,12 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sdk::JsonUtil::JSON_CONVERT = &sdk::LibraryJsonUtil::INSTANCE;
 
     std::string masked = sdk::JsonUtil::MaskTokens(text);
-    // A well-formed "token" member with a plain value: the value is gone.
+    // A well-formed document with a "token" member and no escapes: masked, it is still a
+    // document, and its "token" member is empty. (Looking for the token's bytes would
+    // also find them where they are no token, such as a key spelt the same.)
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_object() && parsed.contains("token") && parsed["token"].is_string()) {
-        const std::string& token = parsed["token"].get_ref<const std::string&>();
-        if (token.size() >= 8 && token.find_first_of("\\\"") == std::string::npos && text.find("\\") == std::string::npos)
-            FUZZ_CHECK(masked.find(token) == std::string::npos, "a token survived masking: " + token);
+    if (parsed.is_object() && parsed.contains("token") && parsed["token"].is_string() &&
+        text.find('\\') == std::string::npos) {
+        nlohmann::json after = nlohmann::json::parse(masked, nullptr, false);
+        FUZZ_CHECK(after.is_object() && after.contains("token") && after["token"] == "",
+                   "a token survived masking: " + masked);
     }
     return 0;
 }
