@@ -22,6 +22,7 @@
 #include "engine/core/ContentError.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/io/Digest.h"
 #include "engine/core/Scene.h"
 #include "launch/GameManager.h"
 #include "launch/LaunchReport.h"
@@ -142,6 +143,7 @@ int RunCommand(const std::vector<std::string>& args) {
     }
 
     engine::Log::SetMainThread();
+    engine::StartCrypto();
     if (!config.logFile.empty()) engine::Log::SetFile(config.logFile);
     TerminalShow show(config.show);
     // With a log file and a terminal, the terminal shows the run rather than every log line.

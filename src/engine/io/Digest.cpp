@@ -10,6 +10,10 @@
 
 namespace engine {
 
+void StartCrypto() {
+    if (OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) != 1) throw std::runtime_error("crypto: set-up failed");
+}
+
 namespace {
 
 struct MdCtxFree {

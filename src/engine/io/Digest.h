@@ -12,6 +12,11 @@ namespace engine {
 
 using Sha256Digest = std::array<uint8_t, 32>;
 
+// Sets up the crypto library on the calling thread. It sets itself up on first use otherwise,
+// and the thread that does so keeps state for the rest of the process: the player calls this
+// on its main thread, so that a worker hashing first does not hold it (and leak it at exit).
+void StartCrypto();
+
 Sha256Digest Sha256(std::string_view bytes);
 // Lower-case hexadecimal SHA-256 of the bytes (64 digits).
 std::string Sha256Hex(std::string_view bytes);
