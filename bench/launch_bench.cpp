@@ -6,11 +6,12 @@
 //                         launch.
 //   BM_PlayerStartOnly    `vantage run --frames 0`: the engine, its modules and the first scene
 //                         are made and torn down again; no frame runs.
-//   BM_PlayerLaunchAndBack `vantage run` through the launcher and out again: the first scene,
-//                         the hot-update check against an address that refuses the connection
-//                         (so no network time is counted, only the work on our side), the
-//                         update's outcome line, then a quit. The number of frames is checked
-//                         once before timing: the run must end with the update's last word.
+//   BM_PlayerLaunchAndBack `vantage run` to the home view and back out: the launcher scene, the
+//                         hot-update check against an address that refuses the connection (so
+//                         no network time is counted, only the work on our side), the
+//                         configuration and player data, the preloads, the start module, the
+//                         home view, then a quit. The number of frames is checked once before
+//                         timing: the run must have opened the home view.
 //   BM_ServeModuleLoad    `vantage serve --help`: loads the dev server's module (cpp-httplib and
 //                         its OpenSSL set-up) and prints its usage. The difference to
 //                         BM_ProcessOnly is what every launch paid while the server was linked
@@ -42,11 +43,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Frames of the launch run: the launcher has finished after two fixed-step frames against a
+// Frames of the launch run: the home view opens after about 35 fixed-step frames against a
 // refused server; the rest is margin, and headless frames cost next to nothing.
-constexpr int kLaunchFrames = 30;
-// The update's outcome line, written once when the check is over, whatever happened.
-constexpr const char* kUpdateOutcome = "AssetService, update ";
+constexpr int kLaunchFrames = 60;
+// The home view's line, written when it opens.
+constexpr const char* kHomeOpen = "HomePanel: open";
 
 struct Usage {
     double cpuMs = 0;
@@ -132,7 +133,7 @@ void BM_PlayerStartOnly(benchmark::State& state) {
 }
 
 void BM_PlayerLaunchAndBack(benchmark::State& state) {
-    // Once, untimed: the run really gets through the launcher before it quits.
+    // Once, untimed: the run really gets to the home view before it quits.
     fs::path log = ScratchDir() / "launch.log";
     fs::remove(log);
     if (Launch(RunArgs(kLaunchFrames, FreshData(), log)).status != 0) {
@@ -141,8 +142,8 @@ void BM_PlayerLaunchAndBack(benchmark::State& state) {
     }
     std::ifstream in(log);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.find(kUpdateOutcome) == std::string::npos) {
-        state.SkipWithError("the launcher had not finished when the run ended (no update outcome line)");
+    if (text.find(kHomeOpen) == std::string::npos) {
+        state.SkipWithError("the home view had not opened when the run ended");
         return;
     }
     Measure(state, [] { return RunArgs(kLaunchFrames, FreshData()); });
