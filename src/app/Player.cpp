@@ -1,9 +1,12 @@
 // `vantage run`: the headless player. Opens the content folder, loads the first scene and steps
 // frames until the game quits, a limit ends the run or a signal asks it to stop; then runs the
 // quit path, prints a summary and exits with a status that says how the run went.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -24,6 +27,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Digest.h"
 #include "engine/core/Scene.h"
+#include "engine/inspect/SceneSvg.h"
 #include "launch/GameManager.h"
 #include "launch/LaunchReport.h"
 
@@ -93,6 +97,21 @@ void PrintSummary(const RunConfig& config, const RunMonitor& monitor, const RunR
     std::cerr << out.str();
 }
 
+// Writes the picture of the game for the requests due now (`atEnd`: those for the end).
+void TakeSnapshots(const engine::Engine& engine, const RunConfig& config, long long frame, bool atEnd) {
+    for (const SnapshotRequest& r : config.snapshots) {
+        if (atEnd ? !r.atEnd : (r.atEnd || r.frame != frame)) continue;
+        std::string svg = engine::SceneSvg(engine, {frame, engine.time});
+        std::ofstream out(r.file, std::ios::binary | std::ios::trunc);
+        out << svg;
+        out.flush();
+        if (!out)
+            engine::Log::Error("vantage: cannot write the snapshot " + r.file.string() + ": " + std::strerror(errno));
+        else
+            engine::Log::Info("vantage: snapshot of frame " + std::to_string(frame) + " written to " + r.file.string());
+    }
+}
+
 // The frame loop; returns when the game quits, a limit is reached or a signal arrives.
 RunResult RunFrames(engine::Engine& engine, const RunConfig& config, RunMonitor& monitor, TerminalShow& show) {
     RunResult result;
@@ -118,6 +137,7 @@ RunResult RunFrames(engine::Engine& engine, const RunConfig& config, RunMonitor&
         }
         engine.Step(dt);
         ++result.frames;
+        TakeSnapshots(engine, config, result.frames, false);
         monitor.AfterFrame();
         if (config.autoplay) autoplay.AfterFrame();
         show.AfterFrame(monitor);
@@ -127,6 +147,11 @@ RunResult RunFrames(engine::Engine& engine, const RunConfig& config, RunMonitor&
             break;
     }
     if (!result.signal) result.signal = QuitSignals::received();
+    TakeSnapshots(engine, config, result.frames, true);
+    for (const SnapshotRequest& r : config.snapshots)
+        if (!r.atEnd && r.frame > result.frames)
+            engine::Log::Warning("vantage: no snapshot of frame " + std::to_string(r.frame) + " (" + r.file.string() +
+                                 "): the run ended after frame " + std::to_string(result.frames));
     result.gameTime = engine.time;
     result.realTime = std::chrono::duration<double>(Clock::now() - start).count();
     return result;

@@ -33,6 +33,7 @@ const std::vector<OptionSpec>& RunSpecs() {
         {"events", "FILE", "write every analytics event as one JSON line to FILE (emptied at start)"},
         {"native-log", "FILE", "write every call to the native SDK as one JSON line to FILE (emptied at start)"},
         {"set", "KEY=VALUE", "a named setting for the game (may repeat; see below)"},
+        {"snapshot", "FRAME:FILE", "write a picture (SVG) of the world and the UI after frame FRAME, or 'end' (may repeat)"},
         {"autoplay", "", "play the game through its UI with the autoplay script; exit 1 on any error"},
         {"strict", "", "exit 1 on any Lua error, engine exception, error event or update that gave up"},
         {"progress", "", "show the launch bar, scenes and views on the terminal (default on a terminal)"},
@@ -156,6 +157,19 @@ std::optional<int> ParseRunOptions(const std::vector<std::string>& args, RunConf
         if (o.file->empty()) return fail(std::string("--") + o.option + " needs a file name");
         if (auto why = CreateEmpty(*o.file))
             return fail(std::string("cannot write the --") + o.option + " file '" + o.file->string() + "': " + *why);
+    }
+    for (const std::string& request : opts->All("snapshot")) {
+        auto colon = request.find(':');
+        SnapshotRequest r;
+        std::string frame = colon == std::string::npos ? "" : request.substr(0, colon);
+        r.atEnd = frame == "end";
+        if (!r.atEnd && (!ParseInt(frame, r.frame) || r.frame < 1))
+            return fail("--snapshot needs FRAME:FILE with a frame number from 1 or 'end', got '" + request + "'");
+        r.file = request.substr(colon + 1);
+        if (r.file.empty()) return fail("--snapshot needs a file name, got '" + request + "'");
+        if (auto why = CreateEmpty(r.file))
+            return fail("cannot write the --snapshot file '" + r.file.string() + "': " + *why);
+        config.snapshots.push_back(std::move(r));
     }
     if (!config.eventsFile.empty()) settings.options["events"] = config.eventsFile.string();
     if (!config.nativeLogFile.empty()) settings.options["native-log"] = config.nativeLogFile.string();

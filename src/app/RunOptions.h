@@ -11,6 +11,14 @@
 
 namespace app {
 
+// A picture of the game (engine/inspect/SceneSvg.h) written after frame `frame`, or after the
+// last frame of the run when `atEnd`.
+struct SnapshotRequest {
+    long long frame = 0;
+    bool atEnd = false;
+    std::filesystem::path file;
+};
+
 struct RunConfig {
     engine::EngineSettings settings;
     std::string scene = "GameLauncher";
@@ -29,6 +37,7 @@ struct RunConfig {
     std::filesystem::path logFile;
     std::filesystem::path eventsFile;
     std::filesystem::path nativeLogFile;
+    std::vector<SnapshotRequest> snapshots;
 };
 
 // A named setting a run may be given with --set KEY=VALUE.

@@ -245,6 +245,7 @@ TEST_F(Player, SecondsLimitFollowsTheFixedClock) {
 TEST_F(Player, BadInvocationsFailWithAClearMessage) {
     std::filesystem::create_directories(dir / "content" / "scenes");
     std::ofstream(dir / "content" / "scenes" / "GameLauncher.json") << R"({"objects": [{"name": "X", "components": [{"type": "Missing"}]}]})";
+    std::ofstream(dir / "plain") << "a file where a folder would have to be\n";
     struct Case {
         std::string args;
         int status;
@@ -252,6 +253,11 @@ TEST_F(Player, BadInvocationsFailWithAClearMessage) {
     };
     const Case cases[] = {
         {"run --frames x", 2, "--frames needs a whole number"},
+        {"run " + Data() + " --frames 1 --snapshot 0:x.svg", 2, "--snapshot needs FRAME:FILE with a frame number from 1"},
+        {"run " + Data() + " --frames 1 --snapshot later:x.svg", 2, "--snapshot needs FRAME:FILE"},
+        {"run " + Data() + " --frames 1 --snapshot 5:", 2, "--snapshot needs a file name"},
+        {"run " + Data() + " --frames 1 --snapshot end:" + (dir / "plain" / "x.svg").string(), 2,
+         "cannot write the --snapshot file"},
         {"run --bogus", 2, "unknown option --bogus"},
         {"run --content " + (dir / "no-content").string(), 2,
          "content folder '" + (dir / "no-content").string() + "' does not exist"},
@@ -439,11 +445,15 @@ TEST_F(ServedPlayer, FixedStepRunsRepeatByteForByte) {
         std::vector<std::string> first;
         for (int i = 0; i < 3; ++i) {
             auto log = dir / "run.log", events = dir / "events.jsonl", native = dir / "native.jsonl";
-            for (const auto& p : {dir / "data", log, events, native}) std::filesystem::remove_all(p);
+            auto early = dir / "frame50.svg", last = dir / "end.svg";
+            for (const auto& p : {dir / "data", log, events, native, early, last}) std::filesystem::remove_all(p);
             Result r = RunVantage("run " + Data() + " --frames 200 --seed 7 --log " + log.string() + " --events " +
-                                  events.string() + " --native-log " + native.string() + ServerArgs(port));
+                                  events.string() + " --native-log " + native.string() + " --snapshot 50:" +
+                                  early.string() + " --snapshot end:" + last.string() + ServerArgs(port));
             ASSERT_EQ(r.status, 0) << r.output;
-            std::vector<std::string> files = {ReadAll(log), ReadAll(events), ReadAll(native)};
+            std::vector<std::string> files = {ReadAll(log), ReadAll(events), ReadAll(native), ReadAll(early),
+                                              ReadAll(last)};
+            ASSERT_NE(files[4].find("frame 200,"), std::string::npos) << files[4];
             ASSERT_NE(files[0].find("AssetService, update completed: 33 assets saved"), std::string::npos) << files[0];
             if (i == 0) {
                 first = files;
@@ -459,6 +469,31 @@ TEST_F(ServedPlayer, FixedStepRunsRepeatByteForByte) {
     vtest::Nginx nginx(dir / "server", dir / "nginx");
     ASSERT_TRUE(nginx.Start()) << ReadAll(nginx.errorLog());
     runThrice("nginx", nginx.port());
+}
+
+// Pictures of the game at given frames and at the end: the world's objects and the UI with its
+// texts; a frame the run never reaches leaves the file empty and says so in the log.
+TEST_F(Player, SnapshotsPictureTheWorldAndTheUiAtTheGivenFrames) {
+    auto log = dir / "run.log", first = dir / "f10.svg", last = dir / "end.svg", never = dir / "never.svg";
+    Result r = RunVantage("run " + Data() + " --frames 40 --log " + log.string() + " --snapshot 10:" + first.string() +
+                          " --snapshot end:" + last.string() + " --snapshot 500:" + never.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string a = ReadAll(first), b = ReadAll(last), text = ReadAll(log);
+    EXPECT_TRUE(a.starts_with("<?xml")) << a;
+    EXPECT_NE(a.find("frame 10, game time 0.167 s, scenes: GameLauncher"), std::string::npos) << a;
+    EXPECT_NE(b.find("frame 40,"), std::string::npos) << b;
+    EXPECT_NE(a.find(">GameManager</text>"), std::string::npos) << a;  // on the map
+    EXPECT_NE(a.find("<title>LaunchCanvas</title>"), std::string::npos) << a;  // a box of the UI
+    for (const std::string& svg : {a, b}) {
+        EXPECT_NE(svg.find("<g id=\"map\">"), std::string::npos);
+        EXPECT_NE(svg.find("<g id=\"ui\">"), std::string::npos);
+        EXPECT_TRUE(svg.ends_with("</svg>\n"));
+    }
+    EXPECT_EQ(ReadAll(never), "");
+    EXPECT_NE(text.find("vantage: snapshot of frame 10 written to " + first.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("vantage: no snapshot of frame 500 (" + never.string() + "): the run ended after frame 40"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(Player, HelpListsOptions) {

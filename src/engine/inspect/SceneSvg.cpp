@@ -1,0 +1,174 @@
+#include "engine/inspect/SceneSvg.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kPanel = 640;   // the map's side and the screen panel's height, in SVG units
+constexpr float kMargin = 24;   // around the drawing inside a panel
+constexpr float kGap = 20;      // between the panels
+constexpr float kTitle = 28;    // the title line above the panels
+
+std::string Num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    std::string s = buf;
+    return s == "-0.0" ? "0.0" : s;  // the same bytes whichever side of zero a value rounds from
+}
+
+// Text as SVG character data or attribute value.
+std::string Escape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            case '\n': out += ' '; break;
+            default:
+                // Other control characters are not allowed in XML 1.0.
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t') continue;
+                out += c;
+        }
+    }
+    return out;
+}
+
+struct MapPoint {
+    std::string name;
+    float x, z;
+    bool active;
+};
+
+struct UiBox {
+    std::string name;
+    Rect rect;  // on the screen, pixels from the lower left
+    bool active;
+    const Text* text;
+};
+
+// Every object under `t`, depth first in hierarchy order: UI objects (under a screen-space
+// canvas) as boxes, the others as points of the map.
+void Collect(const Transform* t, std::vector<MapPoint>& points, std::vector<UiBox>& boxes) {
+    const GameObject* go = t->gameObject();
+    bool active = go->activeInHierarchy();
+    const auto* rect = dynamic_cast<const RectTransform*>(t);
+    std::optional<Rect> onScreen;
+    if (rect) onScreen = RectTransformUtility::GetScreenRect(*rect);
+    if (onScreen) {
+        boxes.push_back({go->name(), *onScreen, active, go->GetComponent<Text>()});
+    } else {
+        Vector3 p = t->position();
+        points.push_back({go->name(), p.x, p.z, active});
+    }
+    for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i), points, boxes);
+}
+
+void DrawMap(std::string& svg, const std::vector<MapPoint>& points, float left, float top) {
+    svg += "<g id=\"map\">\n";
+    svg += "<rect x=\"" + Num(left) + "\" y=\"" + Num(top) + "\" width=\"" + Num(kPanel) + "\" height=\"" +
+           Num(kPanel) + "\" fill=\"#f4f6f2\" stroke=\"#888\"/>\n";
+    svg += "<text x=\"" + Num(left + 6) + "\" y=\"" + Num(top + 16) +
+           "\" font-size=\"13\" fill=\"#555\">world, top down (x right, z up)</text>\n";
+    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const MapPoint& p = points[i];
+        if (i == 0) {
+            minX = maxX = p.x;
+            minZ = maxZ = p.z;
+        }
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+    }
+    // One scale for both axes, a world of at least 10 units across so a lone object sits in the middle.
+    float span = std::max({maxX - minX, maxZ - minZ, 10.0f});
+    float scale = (kPanel - 2 * kMargin) / span;
+    float midX = (minX + maxX) / 2, midZ = (minZ + maxZ) / 2;
+    auto sx = [&](float x) { return left + kPanel / 2 + (x - midX) * scale; };
+    auto sy = [&](float z) { return top + kPanel / 2 - (z - midZ) * scale; };
+    for (const MapPoint& p : points) {
+        std::string cx = Num(sx(p.x)), cy = Num(sy(p.z));
+        svg += "<g class=\"object" + std::string(p.active ? "" : " inactive") + "\"><circle cx=\"" + cx + "\" cy=\"" +
+               cy + "\" r=\"4\" " +
+               (p.active ? "fill=\"#2b6cb0\"" : "fill=\"none\" stroke=\"#999\"") + "/><text x=\"" + Num(sx(p.x) + 6) +
+               "\" y=\"" + Num(sy(p.z) - 6) + "\" font-size=\"11\" fill=\"" + (p.active ? "#222" : "#999") + "\">" +
+               Escape(p.name) + "</text></g>\n";
+    }
+    svg += "</g>\n";
+}
+
+void DrawUi(std::string& svg, const std::vector<UiBox>& boxes, float left, float top, float width, float height,
+            int screenW, int screenH) {
+    svg += "<g id=\"ui\">\n";
+    svg += "<rect x=\"" + Num(left) + "\" y=\"" + Num(top) + "\" width=\"" + Num(width) + "\" height=\"" +
+           Num(height) + "\" fill=\"#fff\" stroke=\"#888\"/>\n";
+    svg += "<text x=\"" + Num(left + 6) + "\" y=\"" + Num(top + 16) + "\" font-size=\"13\" fill=\"#555\">screen " +
+           std::to_string(screenW) + " x " + std::to_string(screenH) + "</text>\n";
+    float scale = width / static_cast<float>(screenW);
+    // Screen pixels count from the lower left; SVG from the upper left.
+    auto sx = [&](float x) { return left + x * scale; };
+    auto sy = [&](float y) { return top + height - y * scale; };
+    for (const UiBox& b : boxes) {
+        float x = sx(b.rect.xMin()), y = sy(b.rect.yMax());
+        float w = b.rect.width * scale, h = b.rect.height * scale;
+        svg += "<g class=\"view" + std::string(b.active ? "" : " inactive") + "\"><title>" + Escape(b.name) +
+               "</title><rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(w) + "\" height=\"" + Num(h) +
+               "\" fill=\"none\" stroke=\"" + (b.active ? "#c05621" : "#ccc") + "\" stroke-width=\"0.8\"" +
+               (b.active ? "" : " stroke-dasharray=\"3 2\"") + "/>";
+        if (b.text && b.active && !b.text->text.empty()) {
+            float size = std::clamp(static_cast<float>(b.text->fontSize) * scale, 6.0f, 28.0f);
+            svg += "<text x=\"" + Num(x + w / 2) + "\" y=\"" + Num(y + h / 2 + size / 3) + "\" font-size=\"" +
+                   Num(size) + "\" text-anchor=\"middle\" fill=\"#111\">" + Escape(b.text->text) + "</text>";
+        }
+        svg += "</g>\n";
+    }
+    svg += "</g>\n";
+}
+
+}  // namespace
+
+std::string SceneSvg(const Engine& engine, const SceneSvgInfo& info) {
+    std::vector<MapPoint> points;
+    std::vector<UiBox> boxes;
+    std::string scenes;
+    for (Scene* scene : engine.loadedScenes()) {
+        scenes += (scenes.empty() ? "" : ", ") + scene->name();
+        for (GameObject* root : scene->GetRootGameObjects()) Collect(root->transform(), points, boxes);
+    }
+    int screenW = std::max(1, Screen::width()), screenH = std::max(1, Screen::height());
+    float uiW = kPanel * static_cast<float>(screenW) / static_cast<float>(screenH);
+    float width = kPanel + kGap + uiW, height = kTitle + kPanel;
+
+    char time[32];
+    std::snprintf(time, sizeof time, "%.3f", info.gameTime);
+    std::string title = "frame " + std::to_string(info.frame) + ", game time " + time + " s, scenes: " + scenes;
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(width) + "\" height=\"" + Num(height) +
+           "\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\" font-family=\"sans-serif\">\n";
+    svg += "<title>" + Escape(title) + "</title>\n";
+    svg += "<text x=\"4\" y=\"18\" font-size=\"15\">" + Escape(title) + "</text>\n";
+    DrawMap(svg, points, 0, kTitle);
+    DrawUi(svg, boxes, kPanel + kGap, kTitle, uiW, kPanel, screenW, screenH);
+    svg += "</svg>\n";
+    return svg;
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// The SVG picture of a running game: objects on the map where they are, the UI's boxes and
+// texts on the screen, inactive objects told apart, names escaped, the same state the same bytes.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Transform.h"
+#include "engine/inspect/SceneSvg.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class SceneSvgTest : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Frames(1);
+        GameObject::Create("Tower")->transform()->set_position({10, 5, -20});
+        GameObject::Create("Sniper <&> \"one\"")->transform()->set_position({-10, 0, 20});
+        GameObject::Create("Hidden")->SetActive(false);
+        auto* canvas = GameObject::Create("Canvas", true);
+        canvas->AddComponent<Canvas>();
+        auto* label = GameObject::Create("Label", true);
+        auto* rt = static_cast<RectTransform*>(label->transform());
+        rt->SetParent(canvas->transform(), false);
+        rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0, 0);
+        rt->sizeDelta = {400, 100};
+        rt->set_anchoredPosition({100, 50});
+        label->AddComponent<Text>()->text = "Start <now>";
+    }
+    std::string Svg() const { return SceneSvg(*engine_, {7, 1.25}); }
+};
+
+TEST_F(SceneSvgTest, DrawsTheWorldFromAboveAndTheUiOnTheScreen) {
+    std::string svg = Svg();
+    EXPECT_NE(svg.find("<title>frame 7, game time 1.250 s, scenes: "), std::string::npos) << svg;
+    // The map is fitted to the objects: the two far apart sit near opposite corners (z up).
+    EXPECT_NE(svg.find(">Tower</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">Sniper &lt;&amp;&gt; &quot;one&quot;</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<g class=\"object inactive\"><circle"), std::string::npos) << svg;
+    // The label's box on the screen with its text, escaped.
+    EXPECT_NE(svg.find("<title>Label</title>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">Start &lt;now&gt;</text>"), std::string::npos) << svg;
+    // Balanced groups: every one opened is closed.
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<g "), count("</g>"));
+    EXPECT_TRUE(svg.ends_with("</svg>\n"));
+}
+
+TEST_F(SceneSvgTest, TheSameStateGivesTheSameBytes) {
+    std::string first = Svg();
+    Frames(3);
+    EXPECT_EQ(Svg(), first);
+    GameObject::Find("Tower")->transform()->set_position({11, 5, -20});
+    EXPECT_NE(Svg(), first);
+}
+
+}  // namespace
