@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/inspect/SceneSvg.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
 
@@ -22,15 +23,21 @@ protected:
         GameObject::Create("Tower")->transform()->set_position({10, 5, -20});
         GameObject::Create("Sniper <&> \"one\"")->transform()->set_position({-10, 0, 20});
         GameObject::Create("Hidden")->SetActive(false);
+        for (const char* name : {"A", "B", "C", "D"}) GameObject::Create(name)->transform()->set_position({3, 0, 3});
         auto* canvas = GameObject::Create("Canvas", true);
         canvas->AddComponent<Canvas>();
-        auto* label = GameObject::Create("Label", true);
+        Label(canvas, "Label", "Start <now>");
+        Label(canvas, "Faded", "Not seen")->gameObject()->AddComponent<CanvasGroup>()->set_alpha(0);
+    }
+    static RectTransform* Label(GameObject* canvas, const std::string& name, const std::string& text) {
+        auto* label = GameObject::Create(name, true);
         auto* rt = static_cast<RectTransform*>(label->transform());
         rt->SetParent(canvas->transform(), false);
         rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0, 0);
         rt->sizeDelta = {400, 100};
         rt->set_anchoredPosition({100, 50});
-        label->AddComponent<Text>()->text = "Start <now>";
+        label->AddComponent<Text>()->text = text;
+        return rt;
     }
     std::string Svg() const { return SceneSvg(*engine_, {7, 1.25}); }
 };
@@ -41,10 +48,15 @@ TEST_F(SceneSvgTest, DrawsTheWorldFromAboveAndTheUiOnTheScreen) {
     // The map is fitted to the objects: the two far apart sit near opposite corners (z up).
     EXPECT_NE(svg.find(">Tower</text>"), std::string::npos) << svg;
     EXPECT_NE(svg.find(">Sniper &lt;&amp;&gt; &quot;one&quot;</text>"), std::string::npos) << svg;
-    EXPECT_NE(svg.find("<g class=\"object inactive\"><circle"), std::string::npos) << svg;
-    // The label's box on the screen with its text, escaped.
-    EXPECT_NE(svg.find("<title>Label</title>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<g class=\"object inactive\"><title>Hidden</title><circle"), std::string::npos) << svg;
+    // Objects at one place share a dot; the label names three, the tooltip all.
+    EXPECT_NE(svg.find("<title>A, B, C, D</title>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">A, B, C +1 more</text>"), std::string::npos) << svg;
+    // The label's box on the screen with its text, escaped; a faded-out one without.
+    EXPECT_NE(svg.find("<g class=\"view\"><title>Label</title>"), std::string::npos) << svg;
     EXPECT_NE(svg.find(">Start &lt;now&gt;</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<g class=\"view inactive\"><title>Faded</title>"), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("Not seen"), std::string::npos) << svg;
     // Balanced groups: every one opened is closed.
     auto count = [&](const std::string& what) {
         size_t n = 0;

@@ -1,6 +1,9 @@
 #include "engine/inspect/SceneSvg.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
 
@@ -65,21 +69,45 @@ struct UiBox {
     const Text* text;
 };
 
-// Every object under `t`, depth first in hierarchy order: UI objects (under a screen-space
-// canvas) as boxes, the others as points of the map.
+// Every object under `t`, depth first in hierarchy order: UI objects (rect transforms under a
+// canvas) as boxes where they lie on the screen, the others as points of the map. A box is shown
+// when its object is active and no canvas group above has faded it out.
 void Collect(const Transform* t, std::vector<MapPoint>& points, std::vector<UiBox>& boxes) {
     const GameObject* go = t->gameObject();
     bool active = go->activeInHierarchy();
     const auto* rect = dynamic_cast<const RectTransform*>(t);
-    std::optional<Rect> onScreen;
-    if (rect) onScreen = RectTransformUtility::GetScreenRect(*rect);
-    if (onScreen) {
-        boxes.push_back({go->name(), *onScreen, active, go->GetComponent<Text>()});
+    if (rect && go->GetComponentInParent<Canvas>()) {
+        if (auto onScreen = RectTransformUtility::GetScreenRect(*rect)) {
+            const auto* group = go->GetComponentInParent<CanvasGroup>();
+            bool shown = active && (!group || group->EffectiveAlpha() > 0);
+            boxes.push_back({go->name(), *onScreen, shown, go->GetComponent<Text>()});
+        }
     } else {
         Vector3 p = t->position();
         points.push_back({go->name(), p.x, p.z, active});
     }
     for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i), points, boxes);
+}
+
+// Objects at one place (managers and hosts all sit at the origin) share one dot and one label.
+struct MapSpot {
+    float x, z;
+    std::vector<const MapPoint*> objects;
+    bool anyActive = false;
+};
+
+std::vector<MapSpot> Spots(const std::vector<MapPoint>& points) {
+    std::vector<MapSpot> spots;
+    std::map<std::pair<long, long>, size_t> index;  // position in centimetres -> spot
+    for (const MapPoint& p : points) {
+        auto key = std::make_pair(std::lround(p.x * 100), std::lround(p.z * 100));
+        auto [it, fresh] = index.emplace(key, spots.size());
+        if (fresh) spots.push_back({p.x, p.z, {}, false});
+        MapSpot& s = spots[it->second];
+        s.objects.push_back(&p);
+        s.anyActive |= p.active;
+    }
+    return spots;
 }
 
 void DrawMap(std::string& svg, const std::vector<MapPoint>& points, float left, float top) {
@@ -104,13 +132,21 @@ void DrawMap(std::string& svg, const std::vector<MapPoint>& points, float left, 
     float midX = (minX + maxX) / 2, midZ = (minZ + maxZ) / 2;
     auto sx = [&](float x) { return left + kPanel / 2 + (x - midX) * scale; };
     auto sy = [&](float z) { return top + kPanel / 2 - (z - midZ) * scale; };
-    for (const MapPoint& p : points) {
-        std::string cx = Num(sx(p.x)), cy = Num(sy(p.z));
-        svg += "<g class=\"object" + std::string(p.active ? "" : " inactive") + "\"><circle cx=\"" + cx + "\" cy=\"" +
-               cy + "\" r=\"4\" " +
-               (p.active ? "fill=\"#2b6cb0\"" : "fill=\"none\" stroke=\"#999\"") + "/><text x=\"" + Num(sx(p.x) + 6) +
-               "\" y=\"" + Num(sy(p.z) - 6) + "\" font-size=\"11\" fill=\"" + (p.active ? "#222" : "#999") + "\">" +
-               Escape(p.name) + "</text></g>\n";
+    for (const MapSpot& spot : Spots(points)) {
+        // The label names up to three objects; the tooltip names them all.
+        std::string label, all;
+        for (size_t i = 0; i < spot.objects.size(); ++i) {
+            const std::string& name = spot.objects[i]->name;
+            all += (i ? ", " : "") + name;
+            if (i < 3) label += (i ? ", " : "") + name;
+        }
+        if (spot.objects.size() > 3) label += " +" + std::to_string(spot.objects.size() - 3) + " more";
+        bool active = spot.anyActive;
+        svg += "<g class=\"object" + std::string(active ? "" : " inactive") + "\"><title>" + Escape(all) +
+               "</title><circle cx=\"" + Num(sx(spot.x)) + "\" cy=\"" + Num(sy(spot.z)) + "\" r=\"4\" " +
+               (active ? "fill=\"#2b6cb0\"" : "fill=\"none\" stroke=\"#999\"") + "/><text x=\"" +
+               Num(sx(spot.x) + 6) + "\" y=\"" + Num(sy(spot.z) - 6) + "\" font-size=\"11\" fill=\"" +
+               (active ? "#222" : "#999") + "\">" + Escape(label) + "</text></g>\n";
     }
     svg += "</g>\n";
 }
