@@ -482,8 +482,12 @@ TEST_F(Player, SnapshotsPictureTheWorldAndTheUiAtTheGivenFrames) {
     EXPECT_TRUE(a.starts_with("<?xml")) << a;
     EXPECT_NE(a.find("frame 10, game time 0.167 s, scenes: GameLauncher"), std::string::npos) << a;
     EXPECT_NE(b.find("frame 40,"), std::string::npos) << b;
-    EXPECT_NE(a.find(">GameManager</text>"), std::string::npos) << a;  // on the map
-    EXPECT_NE(a.find("<title>LaunchCanvas</title>"), std::string::npos) << a;  // a box of the UI
+    size_t map = a.find("<g id=\"map\">"), ui = a.find("<g id=\"ui\">");
+    size_t manager = a.find("GameManager", map);
+    EXPECT_LT(manager, ui) << a;  // on the map
+    size_t canvas = a.find("<title>LaunchCanvas</title>");
+    EXPECT_NE(canvas, std::string::npos) << a;
+    EXPECT_GT(canvas, ui) << a;  // a box of the UI
     for (const std::string& svg : {a, b}) {
         EXPECT_NE(svg.find("<g id=\"map\">"), std::string::npos);
         EXPECT_NE(svg.find("<g id=\"ui\">"), std::string::npos);
