@@ -6,6 +6,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
 #include "engine/inspect/SceneSvg.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -24,6 +25,10 @@ protected:
         GameObject::Create("Sniper <&> \"one\"")->transform()->set_position({-10, 0, 20});
         GameObject::Create("Hidden")->SetActive(false);
         for (const char* name : {"A", "B", "C", "D"}) GameObject::Create(name)->transform()->set_position({3, 0, 3});
+        auto* eye = GameObject::Create("Eye");
+        eye->transform()->set_position({5, 2, -5});
+        eye->transform()->set_rotation(Quaternion::Euler({0, 90, 0}));  // looking along +x
+        eye->AddComponent<Camera>();
         auto* canvas = GameObject::Create("Canvas", true);
         canvas->AddComponent<Canvas>();
         Label(canvas, "Label", "Start <now>");
@@ -49,6 +54,9 @@ TEST_F(SceneSvgTest, DrawsTheWorldFromAboveAndTheUiOnTheScreen) {
     EXPECT_NE(svg.find(">Tower</text>"), std::string::npos) << svg;
     EXPECT_NE(svg.find(">Sniper &lt;&amp;&gt; &quot;one&quot;</text>"), std::string::npos) << svg;
     EXPECT_NE(svg.find("<g class=\"object inactive\"><title>Hidden</title><circle"), std::string::npos) << svg;
+    // The camera's view: a wedge from its place, opening along +x.
+    size_t wedge = svg.find("<g class=\"camera\"><title>Eye</title><polygon points=\"");
+    ASSERT_NE(wedge, std::string::npos) << svg;
     // Objects at one place share a dot; the label names three, the tooltip all.
     EXPECT_NE(svg.find("<title>A, B, C, D</title>"), std::string::npos) << svg;
     EXPECT_NE(svg.find(">A, B, C +1 more</text>"), std::string::npos) << svg;

@@ -14,6 +14,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -62,6 +63,17 @@ struct MapPoint {
     bool active;
 };
 
+// What a camera sees, flattened onto the ground: a wedge (an orthographic camera's is a strip).
+struct MapCamera {
+    std::string name;
+    float x, z;
+    float dirX, dirZ;  // forward, flattened and normalised
+    float halfAngle;   // horizontal, radians
+    float halfWidth;   // orthographic: half the view's width in world units
+    float farClip;
+    bool orthographic;
+};
+
 struct UiBox {
     std::string name;
     Rect rect;  // on the screen, pixels from the lower left
@@ -72,7 +84,8 @@ struct UiBox {
 // Every object under `t`, depth first in hierarchy order: UI objects (rect transforms under a
 // canvas) as boxes where they lie on the screen, the others as points of the map. A box is shown
 // when its object is active and no canvas group above has faded it out.
-void Collect(const Transform* t, std::vector<MapPoint>& points, std::vector<UiBox>& boxes) {
+void Collect(const Transform* t, std::vector<MapPoint>& points, std::vector<UiBox>& boxes,
+             std::vector<MapCamera>& cameras) {
     const GameObject* go = t->gameObject();
     bool active = go->activeInHierarchy();
     const auto* rect = dynamic_cast<const RectTransform*>(t);
@@ -85,8 +98,18 @@ void Collect(const Transform* t, std::vector<MapPoint>& points, std::vector<UiBo
     } else {
         Vector3 p = t->position();
         points.push_back({go->name(), p.x, p.z, active});
+        const auto* camera = go->GetComponent<Camera>();
+        Vector3 f = t->forward();
+        float flat = std::sqrt(f.x * f.x + f.z * f.z);
+        // A camera looking straight up or down sees no direction on the ground.
+        if (camera && camera->isActiveAndEnabled() && flat > 1e-3f) {
+            float aspect = camera->aspect();
+            float halfV = camera->fieldOfView * 0.5f * 3.14159265f / 180.0f;
+            cameras.push_back({go->name(), p.x, p.z, f.x / flat, f.z / flat, std::atan(std::tan(halfV) * aspect),
+                               camera->orthographicSize * aspect, camera->farClipPlane, camera->orthographic});
+        }
     }
-    for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i), points, boxes);
+    for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i), points, boxes, cameras);
 }
 
 // Objects at one place (managers and hosts all sit at the origin) share one dot and one label.
@@ -110,7 +133,8 @@ std::vector<MapSpot> Spots(const std::vector<MapPoint>& points) {
     return spots;
 }
 
-void DrawMap(std::string& svg, const std::vector<MapPoint>& points, float left, float top) {
+void DrawMap(std::string& svg, const std::vector<MapPoint>& points, const std::vector<MapCamera>& cameras,
+             float left, float top) {
     svg += "<g id=\"map\">\n";
     svg += "<rect x=\"" + Num(left) + "\" y=\"" + Num(top) + "\" width=\"" + Num(kPanel) + "\" height=\"" +
            Num(kPanel) + "\" fill=\"#f4f6f2\" stroke=\"#888\"/>\n";
@@ -132,6 +156,26 @@ void DrawMap(std::string& svg, const std::vector<MapPoint>& points, float left, 
     float midX = (minX + maxX) / 2, midZ = (minZ + maxZ) / 2;
     auto sx = [&](float x) { return left + kPanel / 2 + (x - midX) * scale; };
     auto sy = [&](float z) { return top + kPanel / 2 - (z - midZ) * scale; };
+    // View wedges first, under the dots: as far as the far plane, at most a third of the map.
+    for (const MapCamera& c : cameras) {
+        float reach = std::min(c.farClip, span / 3);
+        float px = -c.dirZ, pz = c.dirX;  // across the view, on the ground
+        float ax, az, bx, bz;
+        if (c.orthographic) {
+            ax = c.x + px * c.halfWidth + c.dirX * reach, az = c.z + pz * c.halfWidth + c.dirZ * reach;
+            bx = c.x - px * c.halfWidth + c.dirX * reach, bz = c.z - pz * c.halfWidth + c.dirZ * reach;
+        } else {
+            float side = std::tan(c.halfAngle) * reach;
+            ax = c.x + c.dirX * reach + px * side, az = c.z + c.dirZ * reach + pz * side;
+            bx = c.x + c.dirX * reach - px * side, bz = c.z + c.dirZ * reach - pz * side;
+        }
+        std::string base = c.orthographic ? Num(sx(c.x + px * c.halfWidth)) + "," + Num(sy(c.z + pz * c.halfWidth)) + " " +
+                                                Num(sx(c.x - px * c.halfWidth)) + "," + Num(sy(c.z - pz * c.halfWidth))
+                                          : Num(sx(c.x)) + "," + Num(sy(c.z));
+        svg += "<g class=\"camera\"><title>" + Escape(c.name) + "</title><polygon points=\"" + base + " " +
+               Num(sx(bx)) + "," + Num(sy(bz)) + " " + Num(sx(ax)) + "," + Num(sy(az)) +
+               "\" fill=\"#d69e2e\" fill-opacity=\"0.18\" stroke=\"#b7791f\" stroke-width=\"0.8\"/></g>\n";
+    }
     for (const MapSpot& spot : Spots(points)) {
         // The label names up to three objects; the tooltip names them all.
         std::string label, all;
@@ -184,10 +228,11 @@ void DrawUi(std::string& svg, const std::vector<UiBox>& boxes, float left, float
 std::string SceneSvg(const Engine& engine, const SceneSvgInfo& info) {
     std::vector<MapPoint> points;
     std::vector<UiBox> boxes;
+    std::vector<MapCamera> cameras;
     std::string scenes;
     for (Scene* scene : engine.loadedScenes()) {
         scenes += (scenes.empty() ? "" : ", ") + scene->name();
-        for (GameObject* root : scene->GetRootGameObjects()) Collect(root->transform(), points, boxes);
+        for (GameObject* root : scene->GetRootGameObjects()) Collect(root->transform(), points, boxes, cameras);
     }
     int screenW = std::max(1, Screen::width()), screenH = std::max(1, Screen::height());
     float uiW = kPanel * static_cast<float>(screenW) / static_cast<float>(screenH);
@@ -201,7 +246,7 @@ std::string SceneSvg(const Engine& engine, const SceneSvgInfo& info) {
            "\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\" font-family=\"sans-serif\">\n";
     svg += "<title>" + Escape(title) + "</title>\n";
     svg += "<text x=\"4\" y=\"18\" font-size=\"15\">" + Escape(title) + "</text>\n";
-    DrawMap(svg, points, 0, kTitle);
+    DrawMap(svg, points, cameras, 0, kTitle);
     DrawUi(svg, boxes, kPanel + kGap, kTitle, uiW, kPanel, screenW, screenH);
     svg += "</svg>\n";
     return svg;
