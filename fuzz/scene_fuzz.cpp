@@ -14,6 +14,26 @@
 
 namespace {
 
+// Each root is captured on its own, and each capture numbers its local ids from the start; a scene
+// file holds every root, so the ids of root `n` (and the references to them, which never leave
+// their root here) get the prefix "r<n>_" to stay unique in the file.
+void PrefixRefs(engine::Json& value, const std::string& prefix) {
+    if (value.is_object()) {
+        if (auto ref = value.find("ref"); ref != value.end() && ref->is_string())
+            *ref = prefix + ref->get<std::string>();
+        for (auto& [key, member] : value.items()) PrefixRefs(member, prefix);
+    } else if (value.is_array()) {
+        for (auto& element : value) PrefixRefs(element, prefix);
+    }
+}
+
+void PrefixIds(engine::Json& object, const std::string& prefix) {
+    if (auto id = object.find("id"); id != object.end() && id->is_string()) *id = prefix + id->get<std::string>();
+    if (auto components = object.find("components"); components != object.end()) PrefixRefs(*components, prefix);
+    if (auto children = object.find("children"); children != object.end() && children->is_array())
+        for (auto& child : *children) PrefixIds(child, prefix);
+}
+
 void Discard(std::unique_ptr<engine::Scene>& scene) {
     for (engine::GameObject* root : scene->GetRootGameObjects()) engine::Object::DestroyImmediate(root);
     scene.reset();
@@ -41,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool external = false;
     for (engine::GameObject* root : scene->GetRootGameObjects()) {
         std::vector<engine::Ref<engine::Object>> externals;
-        objects.push_back(engine::SceneLoader::Capture(*root, externals));
+        engine::Json object = engine::SceneLoader::Capture(*root, externals);
+        PrefixIds(object, "r" + std::to_string(objects.size()) + "_");
+        objects.push_back(std::move(object));
         external |= !externals.empty();  // a reference across roots: not a scene file any more
     }
     Discard(scene);
