@@ -99,80 +99,50 @@ std::string TfObj::CarKey() const {
     return "";
 }
 
-TfObj::Poses TfObj::CurrentPoses() {
-    Poses p;
-    p.tfPosition = transform()->position();
-    p.tfEulerAngles = transform()->eulerAngles();
-    p.tfScale = transform()->localScale();
-    p.carPosition = Vector3::zero();
-    p.carEulerAngles = Vector3::zero();
-    p.carScale = Vector3::one();
+std::vector<TfObj::NamedPose> TfObj::CurrentPoses() {
+    Vector3 carPosition = Vector3::zero(), carEulerAngles = Vector3::zero(), carScale = Vector3::one();
     if (Transform* carPose = transform()->Find("Res/Car_0")) {
-        p.carPosition = carPose->position();
-        p.carEulerAngles = carPose->eulerAngles();
-        p.carScale = carPose->localScale();
+        carPosition = carPose->position();
+        carEulerAngles = carPose->eulerAngles();
+        carScale = carPose->localScale();
     }
-    return p;
+    return {{"tfPosition", transform()->position()}, {"tfEulerAngles", transform()->eulerAngles()},
+            {"tfScale", transform()->localScale()}, {"carPosition", carPosition},
+            {"carEulerAngles", carEulerAngles}, {"carScale", carScale}};
 }
 
-std::string TfObj::PointsJson() {
-    std::string text = "[";
+std::string TfObj::PointsText(const char* open, const char* before, const char* after, const char* close) {
+    std::string text = open;
     bool first = true;
     for (const auto& ref : pathObjs) {
         if (!ref) continue;
         if (!first) text += ",";
         first = false;
-        text += "\"" + WaypointText(ref->position()) + "\"";
+        text += before + WaypointText(ref->position()) + after;
     }
-    text += "]";
-    engine::Log::Info("++++ GetMovePathByIndex ++++ pathJson:" + text);
-    return text;
-}
-
-std::string TfObj::PointsLua() {
-    std::string text = "{";
-    bool first = true;
-    for (const auto& ref : pathObjs) {
-        if (!ref) continue;
-        if (!first) text += ",";
-        first = false;
-        text += "Vector3" + WaypointText(ref->position());
-    }
-    text += "}";
+    text += close;
     engine::Log::Info("++++ GetMovePathByIndex ++++ pathJson:" + text);
     return text;
 }
 
 std::string TfObj::Export() {
-    using engine::ToString;
-    const Poses p = CurrentPoses();
     std::string text = "{";
     text += "\"resPath\":\"" + CarKey() + "\",";
     text += "\"color\":\"#" + engine::Color::ToHtmlStringRGBA(rayColor) + "\",";
-    text += "\"tfPosition\":\"" + ToString(p.tfPosition) + "\",";
-    text += "\"tfEulerAngles\":\"" + ToString(p.tfEulerAngles) + "\",";
-    text += "\"tfScale\":\"" + ToString(p.tfScale) + "\",";
-    text += "\"carPosition\":\"" + ToString(p.carPosition) + "\",";
-    text += "\"carEulerAngles\":\"" + ToString(p.carEulerAngles) + "\",";
-    text += "\"carScale\":\"" + ToString(p.carScale) + "\",";
-    text += "\"points\":" + PointsJson();
+    for (const NamedPose& pose : CurrentPoses())
+        text += std::string("\"") + pose.name + "\":\"" + engine::ToString(pose.value) + "\",";
+    text += "\"points\":" + PointsText("[", "\"", "\"", "]");
     text += "}";
     return text;
 }
 
 std::string TfObj::ExportLua() {
-    using engine::ToString;
-    const Poses p = CurrentPoses();
     std::string text = "\n\t{";
     text += "\t\tresPath=\"" + CarKey() + "\",";
     text += "\t\tcolor=\"#" + engine::Color::ToHtmlStringRGBA(rayColor) + "\",";
-    text += "\t\ttfPosition = Vector3" + ToString(p.tfPosition) + ",\n";
-    text += "\t\ttfEulerAngles = Vector3" + ToString(p.tfEulerAngles) + ",\n";
-    text += "\t\ttfScale = Vector3" + ToString(p.tfScale) + ",\n";
-    text += "\t\tcarPosition = Vector3" + ToString(p.carPosition) + ",\n";
-    text += "\t\tcarEulerAngles = Vector3" + ToString(p.carEulerAngles) + ",\n";
-    text += "\t\tcarScale = Vector3" + ToString(p.carScale) + ",\n";
-    text += "\t\tpoints=" + PointsLua();
+    for (const NamedPose& pose : CurrentPoses())
+        text += std::string("\t\t") + pose.name + " = Vector3" + engine::ToString(pose.value) + ",\n";
+    text += "\t\tpoints=" + PointsText("{", "Vector3", "", "}");
     text += "}";
     return text;
 }

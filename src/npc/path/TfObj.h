@@ -55,13 +55,15 @@ public:
 private:
     engine::Transform* Points();
     engine::Transform* Res();
-    // The lane pose and the car pose, as the exports write them.
-    struct Poses {
-        engine::Vector3 tfPosition, tfEulerAngles, tfScale, carPosition, carEulerAngles, carScale;
+    // The lane pose, then the car pose, in export order: name and value.
+    struct NamedPose {
+        const char* name;
+        engine::Vector3 value;
     };
-    Poses CurrentPoses();
-    std::string PointsJson();
-    std::string PointsLua();
+    std::vector<NamedPose> CurrentPoses();
+    // The waypoints, each as `before` + waypoint text + `after`, joined by "," inside open/close;
+    // logged as the exports log them.
+    std::string PointsText(const char* open, const char* before, const char* after, const char* close);
 };
 
 // Holds a level configuration text asset for the authoring tools; Import and Clear do nothing.
