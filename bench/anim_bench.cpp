@@ -4,7 +4,7 @@
 // take an any-state trigger transition with a 0.2 s cross-fade (so fades are always running).
 //
 // Reports the time per animator per frame ("per_animator") and the heap allocations per frame
-// ("allocs_per_frame", counted by the replaced operator new below) in the steady state.
+// ("allocs_per_frame", counted by the replaced operator new of AllocationCounter.h) in the steady state.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,26 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
-namespace {
-std::atomic<size_t> g_allocations{0};
-}
 
-// The replaced allocator hands out malloc'd memory, so free is the matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
+using bench::g_allocations;
 using namespace engine;
 
 namespace {

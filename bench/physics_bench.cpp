@@ -25,6 +25,7 @@
 #include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -35,7 +36,7 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace {
-std::atomic<size_t> g_allocations{0};
+using bench::g_allocations;
 
 void* CountedAlignedAlloc(size_t size, int alignment) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -50,17 +51,6 @@ void* CountedAlloc(size_t size) {
 }
 }  // namespace
 
-// The replaced allocator below hands out malloc'd memory, so free is the matching release;
-// GCC cannot see that through its built-in knowledge of operator new and would warn.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -22,22 +23,6 @@
 #include "presentation/LightMapConfig.h"
 #include "presentation/PresentationModule.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// The replacement pair below counts every heap allocation of the program; GCC takes the free()
-// in a replacement delete for a mismatch with new, which it is not.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -131,9 +116,9 @@ void BM_RevealFrame2000Meshes(benchmark::State& state) {
             city.loader->loadedIdx = 0;
             state.ResumeTiming();
         }
-        long before = allocations.load(std::memory_order_relaxed);
+        long before = static_cast<long>(bench::g_allocations.load(std::memory_order_relaxed));
         city.loader->Update();
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += static_cast<long>(bench::g_allocations.load(std::memory_order_relaxed)) - before;
         ++frames;
     }
     state.counters["meshes_per_frame"] = city.loader->loadNumPerFrame;

@@ -11,7 +11,7 @@
 //                  curved paths, so this one stands alone).
 //
 // Each benchmark reports the time per tween per frame ("per_tween") and the heap allocations
-// per frame ("allocs_per_frame"), counted by the replaced operator new below.
+// per frame ("allocs_per_frame"), counted by the replaced operator new of AllocationCounter.h.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -22,27 +22,14 @@
 
 #include <tweeny/tweeny.h>
 
+#include "AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
 #include "engine/tween/Tweens.h"
 
-namespace {
-std::atomic<size_t> g_allocations{0};
-}
 
-// The replaced allocator below hands out malloc'd memory, so free is the matching release;
-// GCC cannot see that through its built-in knowledge of operator new and would warn.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
+using bench::g_allocations;
 using namespace engine;
 
 namespace {
