@@ -185,6 +185,57 @@ TEST_F(Async, RoutineExceptionEndsItAndIsLogged) {
     EXPECT_EQ(t->RunningCoroutineCount(), 0u);
 }
 
+// A routine that ends itself: it runs on to its next wait (its locals stay alive meanwhile)
+// and its frame is destroyed there, not under its feet.
+enum class SelfStop { Deactivate, StopAll, StopOwn, DestroyImmediate };
+
+struct SelfStopper : Behaviour {
+    RoutineHandle own;
+    struct Seen {
+        int released = 0;
+        bool localAliveAfterStop = false;
+        int resumedAfterStop = 0;
+    };
+    Routine Run(SelfStop how, Seen& seen) {
+        Guard g{&seen.released};
+        co_await NextFrame();
+        std::string local = "still here after the stop";
+        switch (how) {
+            case SelfStop::Deactivate: gameObject()->SetActive(false); break;
+            case SelfStop::StopAll: StopAllCoroutines(); break;
+            case SelfStop::StopOwn: StopCoroutine(own); break;
+            case SelfStop::DestroyImmediate: Object::DestroyImmediate(gameObject()); break;
+        }
+        seen.localAliveAfterStop = seen.released == 0 && local == "still here after the stop";
+        co_await NextFrame();
+        ++seen.resumedAfterStop;
+    }
+};
+
+class RoutineStoppingItself : public Async, public ::testing::WithParamInterface<SelfStop> {};
+
+TEST_P(RoutineStoppingItself, EndsAtItsNextWait) {
+    SelfStopper::Seen seen;
+    auto* s = GameObject::Create("s")->AddComponent<SelfStopper>();
+    s->own = s->StartCoroutine(s->Run(GetParam(), seen));
+    Ref<SelfStopper> ref(s);
+    Frames(1);
+    EXPECT_TRUE(seen.localAliveAfterStop);
+    EXPECT_EQ(seen.released, 1);  // destroyed at the wait that followed the stop
+    if (ref) {
+        EXPECT_EQ(s->RunningCoroutineCount(), 0u);
+        EXPECT_FALSE(s->own.running());
+    }
+    Frames(2);
+    EXPECT_EQ(seen.resumedAfterStop, 0);
+    EXPECT_EQ(seen.released, 1);
+    EXPECT_TRUE(exceptions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RoutineStoppingItself,
+                         ::testing::Values(SelfStop::Deactivate, SelfStop::StopAll, SelfStop::StopOwn,
+                                           SelfStop::DestroyImmediate));
+
 double pendingDone = 0;
 TEST_F(Async, PendingTasksAreFreedWhenTheEngineStops) {
     // Under the leak checker this fails if a suspended detached frame is leaked.

@@ -87,6 +87,7 @@ RoutineHandle Behaviour::StartCoroutine(Routine routine) {
     }
     auto state = std::make_shared<RoutineState>();
     state->handle = handle;
+    state->control = &handle.promise().control;
     state->owner = this;
     handle.promise().state = state;
     routines_.push_back(state);
