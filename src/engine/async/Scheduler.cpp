@@ -50,8 +50,8 @@ void Scheduler::RunResumptions(int frame, double gameTime, double realtime) {
     for (auto& fn : posted) {
         try {
             fn();
-        } catch (const std::exception& e) {
-            Log::Exception(e);
+        } catch (...) {
+            Log::Exception(std::current_exception());
         }
     }
     for (auto& e : TakeDue(nextFrame_, [&](const Framed& f) { return f.frame < frame; })) e.w.Resume();
@@ -67,8 +67,8 @@ void Scheduler::RunResumptions(int frame, double gameTime, double realtime) {
         bool holds = false;
         try {
             holds = it->condition();
-        } catch (const std::exception& e) {
-            Log::Exception(e);
+        } catch (...) {
+            Log::Exception(std::current_exception());
         }
         if (holds) {
             ready.push_back(std::move(*it));

@@ -4,6 +4,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -45,7 +46,7 @@ void Behaviour::RefreshState() {
     if (active && !awoken_ && !gameObject_->awakeDeferred_) {
         awoken_ = true;
         Engine::Current().RegisterBehaviour(this);
-        Awake();
+        GuardedCall(*this, "Awake", [this] { Awake(); });
         if (tornDown_ || IsDead()) return;
     }
     if (!awoken_) return;
@@ -53,9 +54,9 @@ void Behaviour::RefreshState() {
     if (want == enableState_) return;
     enableState_ = want;
     if (want) {
-        OnEnable();
+        GuardedCall(*this, "OnEnable", [this] { OnEnable(); });
     } else {
-        OnDisable();
+        GuardedCall(*this, "OnDisable", [this] { OnDisable(); });
     }
     // Routines end when their object goes inactive; disabling the behaviour alone keeps them.
     if (!active) StopAllCoroutines();
@@ -65,11 +66,11 @@ void Behaviour::TearDown() {
     if (tornDown_) return;
     if (enableState_) {
         enableState_ = false;
-        OnDisable();
+        GuardedCall(*this, "OnDisable", [this] { OnDisable(); });
     }
     tornDown_ = true;
     StopAllCoroutines();
-    if (awoken_) OnDestroy();
+    if (awoken_) GuardedCall(*this, "OnDestroy", [this] { OnDestroy(); });
 }
 
 void Behaviour::DestroyNow() {

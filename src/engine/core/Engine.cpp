@@ -7,6 +7,7 @@
 #include "engine/async/AsyncOperation.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Random.h"
@@ -111,11 +112,8 @@ void Engine::RunHooks(FrameSlot slot) {
         hooks_[i].fn = nullptr;
         try {
             fn();
-        } catch (const std::exception& e) {
-            Log::Exception(e);
         } catch (...) {
-            if (!hooks_[i].removed) hooks_[i].fn = std::move(fn);
-            throw;
+            Log::Exception(std::current_exception());
         }
         if (!hooks_[i].removed) hooks_[i].fn = std::move(fn);
     }
@@ -185,11 +183,7 @@ void Engine::RunStarts() {
         Behaviour* b = behaviours_[i].get();
         if (!b || b->started_ || !b->isActiveAndEnabled()) continue;
         b->started_ = true;
-        try {
-            b->Start();
-        } catch (const std::exception& e) {
-            Log::Exception(e);
-        }
+        GuardedCall(*b, "Start", [b] { b->Start(); });
     }
 }
 
@@ -198,22 +192,22 @@ void Engine::RunUpdates(bool late) {
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i].get();
         if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
-        try {
-            late ? b->LateUpdate() : b->Update();
-        } catch (const std::exception& e) {
-            Log::Exception(e);
+        if (late) {
+            GuardedCall(*b, "LateUpdate", [b] { b->LateUpdate(); });
+        } else {
+            GuardedCall(*b, "Update", [b] { b->Update(); });
         }
     }
 }
 
 void Engine::SendApplicationPause(bool paused) {
     for (Behaviour* b : LiveBehaviours())
-        if (Ref<Behaviour>(b)) b->OnApplicationPause(paused);
+        if (Ref<Behaviour>(b)) GuardedCall(*b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
 }
 
 void Engine::SendApplicationQuit() {
     for (Behaviour* b : LiveBehaviours())
-        if (Ref<Behaviour>(b)) b->OnApplicationQuit();
+        if (Ref<Behaviour>(b)) GuardedCall(*b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
     PlayerPrefs::Save();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/EngineLocal.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -43,11 +44,7 @@ void Gizmos::RunPass() {
     for (Behaviour* b : Engine::Current().LiveBehaviours()) {
         if (!Ref<Behaviour>(b) || !b->isActiveAndEnabled()) continue;
         s.color = Color::white();
-        try {
-            b->OnDrawGizmos();
-        } catch (const std::exception& e) {
-            Log::Exception(e);
-        }
+        GuardedCall(*b, "OnDrawGizmos", [b] { b->OnDrawGizmos(); });
     }
     s.inPass = false;
     s.color = Color::white();

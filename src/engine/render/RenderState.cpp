@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/EngineLocal.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -109,11 +110,7 @@ void RenderState::RunGuiPass() {
         for (Behaviour* b : all) {
             if (!Ref<Behaviour>(b) || !b->isActiveAndEnabled()) continue;
             guiEvent.type = type;
-            try {
-                b->OnGUI();
-            } catch (const std::exception& e) {
-                Log::Exception(e);
-            }
+            GuardedCall(*b, "OnGUI", [b] { b->OnGUI(); });
         }
     }
     inGuiPass = false;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 
 namespace engine::detail {
@@ -26,13 +27,10 @@ void InvokePersistentCalls(const std::vector<PersistentCall>& calls, const std::
             Log::Warning("UiEvent: the target of " + call.method + " is gone");
             continue;
         }
-        try {
-            const std::string& arg = call.argument.empty() ? valueText : call.argument;
-            if (!target->HandleMessage(call.method, arg))
-                Log::Warning("UiEvent: '" + target->name() + "' has no handler " + call.method);
-        } catch (const std::exception& e) {
-            Log::Exception(e);
-        }
+        const std::string& arg = call.argument.empty() ? valueText : call.argument;
+        bool handled = true;
+        GuardedCall(*target, call.method.c_str(), [&] { handled = target->HandleMessage(call.method, arg); });
+        if (!handled) Log::Warning("UiEvent: '" + target->name() + "' has no handler " + call.method);
     }
 }
 
