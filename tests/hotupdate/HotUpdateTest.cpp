@@ -225,7 +225,7 @@ TEST_F(HotUpdate, DestroyingTheRequestHostMidDownloadEndsTheRunAsCancelled) {
         TearDown();
         SetUp();
         engine_->wallClock = true;  // keeps the stalled transfer in flight across frames
-        http->AddFault({FaultKind::Stall, c.stalled, 0, 5, -1});
+        http->AddFault({FaultKind::Stall, c.stalled, 0, vantage::tooling::kStallUntilStopped, -1});
         auto init = Assets().Initialize();
         ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return init.IsCompleted(); }));
         vtest::LogRecorder log;

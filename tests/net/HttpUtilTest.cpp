@@ -112,7 +112,7 @@ TEST_F(HttpUtilTest, AbsentCallbackIsLegal) {
 // whichever routine ran it and however far it got; an awaiting task ends with that reason.
 TEST_F(HttpUtilTest, AStoppedHostReportsCancelledExactlyOnce) {
     engine_->wallClock = true;  // keeps the stalled transfers in flight across frames
-    server->AddFault({vantage::tooling::FaultKind::Stall, "/a.txt", 0, 5, -1});
+    server->AddFault({vantage::tooling::FaultKind::Stall, "/a.txt", 0, vantage::tooling::kStallUntilStopped, -1});
     std::vector<std::shared_ptr<Recorder>> recs;
     for (int i = 0; i < 3; ++i) recs.push_back(std::make_shared<Recorder>());
     HttpUtil::Get(Url("a.txt"), recs[0], std::nullopt, 30);

@@ -88,10 +88,10 @@ struct StaticServer::Impl {
     // Takes the first rule that matches and still has uses left.
     bool TakeFault(const httplib::Request& req, FaultRule& out) {
         std::lock_guard lock(mutex);
-        const bool head = req.method == "HEAD";
+        const bool get = req.method == "GET";
         for (auto& rule : faults) {
             bool bodyFault = rule.kind != FaultKind::Status && rule.kind != FaultKind::Stall;
-            if (head && bodyFault) continue;
+            if (!get && bodyFault) continue;
             if ((rule.path == "*" || rule.path == req.path) && rule.times != 0) {
                 if (rule.times > 0) --rule.times;
                 out = rule;
@@ -140,6 +140,24 @@ struct StaticServer::Impl {
     static void IgnoreRanges(const httplib::Request& req, httplib::Response& res) {
         const_cast<httplib::Request&>(req).ranges.clear();
         res.status = 200;
+    }
+
+    void HandlePost(const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(mutex);
+            ++counts[req.path];
+        }
+        FaultRule fault;
+        if (TakeFault(req, fault)) {
+            if (fault.kind == FaultKind::Status) {
+                res.status = fault.status;
+                res.set_content("injected failure\n", "text/plain");
+                return;
+            }
+            if (fault.kind == FaultKind::Stall) SleepUnlessStopping(fault.seconds);
+        }
+        res.status = 404;
+        res.set_content("not found\n", "text/plain");
     }
 
     void Handle(const httplib::Request& req, httplib::Response& res) {
@@ -220,6 +238,9 @@ StaticServer::StaticServer(fs::path root, std::string host) : impl_(std::make_un
     impl_->host = std::move(host);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->Handle(req, res); };
     impl_->server.Get(".*", handler);
+    // Nothing is posted to a static folder, but a POST meets the path's Status and Stall faults
+    // like any request (a test can hold one in flight) before it is answered "not found".
+    impl_->server.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { impl_->HandlePost(req, res); });
     // Short keep-alive so that stopping never waits long on an idle client connection.
     impl_->server.set_keep_alive_timeout(1);
     // The library's default also sets SO_REUSEPORT, with which a second server binds the same

@@ -14,9 +14,14 @@
 
 namespace vantage::tooling {
 
-// Status and Stall hit every request of the path; the body faults (Drop, Corrupt, NoRange) hit
-// only GET requests, so a client's size request (HEAD) does not use them up.
+// Status and Stall hit every request of the path (GET, HEAD and POST, which is otherwise answered
+// "not found"); the body faults (Drop, Corrupt, NoRange) hit only GET requests, so a client's
+// size request (HEAD) does not use them up. A stall ends early when the server stops.
 enum class FaultKind { Status, Drop, Stall, Corrupt, NoRange };
+
+// A stall that lasts until the server stops: holds a request in flight, however slow the
+// client's frames are, for as long as a test needs.
+inline constexpr double kStallUntilStopped = 1e9;
 
 struct FaultRule {
     FaultKind kind = FaultKind::Status;
