@@ -3,7 +3,13 @@
 #include <string>
 
 #include "engine/lua/Binder.h"
+#include "npc/NpcBase.h"
+#include "npc/NpcCars.h"
+#include "npc/NpcExplosive.h"
+#include "npc/NpcGun.h"
+#include "npc/NpcMarkers.h"
 #include "npc/NpcModule.h"
+#include "npc/NpcPerson.h"
 #include "npc/level/LevelFiles.h"
 #include "npc/level/LevelModel.h"
 #include "npc/path/TfObj.h"
@@ -168,10 +174,115 @@ void RegisterPathAuthoring(lua::Registry& r) {
         .Method("Clear", &ImportObj::Clear);
 }
 
+// The NPCs the level scripts drive: their states, props, aiming and shooting, reactions.
+void RegisterNpcActors(lua::Registry& r) {
+    using namespace FPS::Scripts::Npc;
+    using State = NpcBase::NpcState;
+    r.Class<NpcBase, engine::Behaviour>("NpcBase")
+        .Doc("An NPC: its identity, the state it last played, its speeds, waypoint counters and delayed reactions.")
+        .Property("actionSpeed", &NpcBase::actionSpeed)
+        .Property("moveSpeed", &NpcBase::moveSpeed)
+        .Property("animator", &NpcBase::animator)
+        .Property("currentState", &NpcBase::currentState)
+        .Property("isDeath", &NpcBase::isDeath)
+        .Property("Id", &NpcBase::Id)
+        .Property("Path", &NpcBase::Path)
+        .Property("CurrentWaypointIndex", &NpcBase::CurrentWaypointIndex)
+        .Property("TotalWayPointIndex", &NpcBase::TotalWayPointIndex)
+        .Property("respTimerId", &NpcBase::respTimerId)
+        .Method("Init", &NpcBase::Init, Names{"id", "path"})
+        .Method("PlayState", &NpcBase::PlayState, Names{"state", "type"})
+        .Method("GetCurState", &NpcBase::GetCurState)
+        .Method("SetAnimatorSpeed", &NpcBase::SetAnimatorSpeed, Names{"speed"})
+        .Method("ResetAnimatorSpeed", &NpcBase::ResetAnimatorSpeed)
+        .Method("ExceptRespTimer",
+                [](NpcBase& n, float respTime, lua::Function callback) { n.ExceptRespTimer(respTime, std::move(callback)); },
+                Names{"respTime", "callback"})
+        .Method("RemoveExceptRespTimer", &NpcBase::RemoveExceptRespTimer)
+        .Method("CarryBriefcase", &NpcBase::CarryBriefcase, Names{"carry"})
+        .Method("Hat", &NpcBase::Hat)
+        .Method("Mask", &NpcBase::Mask)
+        .Method("BodyBomb", &NpcBase::BodyBomb)
+        .Method("ShootAtPos", &NpcBase::ShootAtPos, Names{"pos"})
+        .Method("ShootAtNpc", &NpcBase::ShootAtNpc, Names{"target"})
+        .Method("ShootAtCamera", &NpcBase::ShootAtCamera, Names{"target"})
+        .Method("SetTexture", &NpcBase::SetTexture, Names{"texture"})
+        .Method("DoShoot", &NpcBase::DoShoot, Names{"target", "res"})
+        .Method("ResetForReuse", &NpcBase::ResetForReuse)
+        .Enum<State>("NpcState", {{"BORN", State::BORN}, {"IDLE", State::IDLE}, {"WALK", State::WALK},
+                                  {"RUN", State::RUN}, {"FALLDOWN", State::FALLDOWN}, {"SHOOT", State::SHOOT},
+                                  {"BOMB", State::BOMB}, {"SCARED", State::SCARED}, {"ESCAPE", State::ESCAPE}})
+        .Enum<NpcBase::NpcType>("NpcType", {{"PERSON", NpcBase::NpcType::PERSON}, {"CARS", NpcBase::NpcType::CARS}})
+        .Enum<NpcBase::NpcLocate>("NpcLocate",
+                                  {{"TARGET", NpcBase::NpcLocate::TARGET}, {"PASSERBY", NpcBase::NpcLocate::PASSERBY}})
+        .Enum<NpcBase::TextureType>("TextureType", {{"DEFAULT", NpcBase::TextureType::DEFAULT},
+                                                    {"SPECIAL", NpcBase::TextureType::SPECIAL},
+                                                    {"RANDOM", NpcBase::TextureType::RANDOM}});
+
+    r.Class<NpcPerson, NpcBase>("NpcPerson")
+        .Doc("A person: animator states with variants, props on its bones, hit zones, ragdoll, aiming and shooting.")
+        .Property("shadowObj", &NpcPerson::shadowObj)
+        .Property("leftHand", &NpcPerson::leftHand)
+        .Property("rightHand", &NpcPerson::rightHand)
+        .Property("head", &NpcPerson::head)
+        .Property("headTopEnd", &NpcPerson::headTopEnd)
+        .Property("upper", &NpcPerson::upper)
+        .Property("leftShoulder", &NpcPerson::leftShoulder)
+        .Property("rightShoulder", &NpcPerson::rightShoulder)
+        .Property("aimTransform", &NpcPerson::aimTransform)
+        .Property("aiming", &NpcPerson::aiming)
+        .Property("aimMarker", [](const NpcPerson& p) { return p.aimMarker(); })
+        .StaticProperty("strSniper", [] { return std::string(NpcPerson::strSniper); })
+        .StaticProperty("strRifle", [] { return std::string(NpcPerson::strRifle); })
+        .StaticProperty("strHandgun", [] { return std::string(NpcPerson::strHandgun); })
+        .StaticProperty("strBodybomb", [] { return std::string(NpcPerson::strBodybomb); })
+        .StaticProperty("strCase", [] { return std::string(NpcPerson::strCase); })
+        .StaticProperty("strPhoner", [] { return std::string(NpcPerson::strPhoner); })
+        .StaticProperty("strPhonel", [] { return std::string(NpcPerson::strPhonel); })
+        .StaticProperty("strFxbomb", [] { return std::string(NpcPerson::strFxbomb); })
+        .StaticProperty("strHat", [] { return std::string(NpcPerson::strHat); })
+        .StaticProperty("strMask", [] { return std::string(NpcPerson::strMask); });
+
+    r.Class<NpcCars, NpcBase>("NpcCars")
+        .Doc("A vehicle: Stop and Run on every animator of it, a looping engine sound, fire and smoke when blown up.")
+        .Property("_animators",
+                  [](const NpcCars& c) {
+                      std::vector<engine::Animator*> out;
+                      for (const auto& a : c._animators) out.push_back(a.get());
+                      return out;
+                  })
+        .Property("_audioSource", &NpcCars::_audioSource)
+        .StaticProperty("strFxbomb", [] { return std::string(NpcCars::strFxbomb); })
+        .StaticProperty("strFxSmoke", [] { return std::string(NpcCars::strFxSmoke); });
+
+    r.Class<NpcExplosive, NpcBase>("NpcExplosive")
+        .Doc("An explosive prop: its state and the haptic pulse when it blows up. The level script adds it and calls Init.");
+
+    r.Class<NpcInjuryLevel, engine::Behaviour>("NpcInjuryLevel")
+        .Doc("A hit zone: Level 1 body and limbs, 2 neck and head; NpcId is the owning NPC's Id.")
+        .Property("Level", &NpcInjuryLevel::Level)
+        .Property("NpcId", &NpcInjuryLevel::NpcId);
+
+    r.Enum<NpcGunType>("NpcGunType",
+                       {{"HandGun", NpcGunType::HandGun}, {"Rifle", NpcGunType::Rifle}, {"Sniper", NpcGunType::Sniper}});
+    r.Class<NpcGun, engine::Behaviour>("NpcGun")
+        .Doc("A person's gun: its muzzle-flash object Fire (where bullets spawn) and its kind.")
+        .Property("Fire", &NpcGun::Fire)
+        .Property("GunType", &NpcGun::GunType)
+        .Method("ShowFireEffect", &NpcGun::ShowFireEffect)
+        .Method("HideFireEffect", &NpcGun::HideFireEffect);
+    r.Class<NpcPhone, engine::Behaviour>("NpcPhone").Doc("Marks a phone prop.");
+    r.Class<NpcBriefcase, engine::Behaviour>("NpcBriefcase").Doc("Marks a briefcase prop.");
+    r.Class<NpcHat, engine::Behaviour>("NpcHat").Doc("Marks a hat prop.");
+    r.Class<NpcMask, engine::Behaviour>("NpcMask").Doc("Marks a mask prop.");
+    r.Class<NpcBomb, engine::Behaviour>("NpcBomb").Doc("Marks a body bomb prop.");
+}
+
 }  // namespace
 
 void RegisterNpcLua(lua::Registry& r) {
     RegisterLevelRecords(r);
     RegisterLevelModel(r);
     RegisterPathAuthoring(r);
+    RegisterNpcActors(r);
 }

@@ -1,0 +1,134 @@
+#include "npc/NpcBase.h"
+
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/device/Haptics.h"
+#include "engine/lua/ScriptCallback.h"
+#include "engine/tween/Tweens.h"
+#include "npc/NpcMarkers.h"
+
+namespace FPS::Scripts::Npc {
+
+std::string NpcBase::StateName(NpcState state) {
+    switch (state) {
+        case NpcState::BORN: return "BORN";
+        case NpcState::IDLE: return "IDLE";
+        case NpcState::WALK: return "WALK";
+        case NpcState::RUN: return "RUN";
+        case NpcState::FALLDOWN: return "FALLDOWN";
+        case NpcState::SHOOT: return "SHOOT";
+        case NpcState::BOMB: return "BOMB";
+        case NpcState::SCARED: return "SCARED";
+        case NpcState::ESCAPE: return "ESCAPE";
+    }
+    return std::to_string(static_cast<int>(state));
+}
+
+void NpcBase::Init(int id, const std::string& path) {
+    Id = id;
+    Path = path;
+    CurrentWaypointIndex = 0;
+    TotalWayPointIndex = 0;
+    isDeath = false;
+    animator = engine::Ref<engine::Animator>(GetComponent<engine::Animator>());
+    RegisterStates();
+    PlayState(NpcState::BORN, 0);
+    for (NpcInjuryLevel* zone : gameObject()->GetComponentsInChildren<NpcInjuryLevel>(false)) zone->NpcId = Id;
+}
+
+void NpcBase::RegisterStates() {
+    // Bound through the virtual players, so each state plays the most derived override. Built
+    // afresh on every Init: a pooled NPC initialised again gets the same table as a new one.
+    stateDict.clear();
+    stateDict.emplace(NpcState::BORN, [this](int t) { Born(t); });
+    stateDict.emplace(NpcState::IDLE, [this](int t) { Idle(t); });
+    stateDict.emplace(NpcState::WALK, [this](int t) { Walk(t); });
+    stateDict.emplace(NpcState::RUN, [this](int t) { Run(t); });
+    stateDict.emplace(NpcState::SHOOT, [this](int t) { Shoot(t); });
+    stateDict.emplace(NpcState::FALLDOWN, [this](int t) { Falldown(t); });
+    stateDict.emplace(NpcState::BOMB, [this](int t) { Bomb(t); });
+    stateDict.emplace(NpcState::SCARED, [this](int t) { Scared(t); });
+}
+
+void NpcBase::PlayState(NpcState state, int type) {
+    currentState = state;
+    // Before the player runs, so that the fall-down player already sees a dead NPC.
+    if (state == NpcState::FALLDOWN && !isDeath) isDeath = true;
+    auto player = stateDict.find(state);
+    if (player == stateDict.end())
+        throw std::out_of_range("NpcBase.PlayState: the state " + StateName(state) + " has no player");
+    player->second(type);
+}
+
+void NpcBase::ResetAnimatorSpeed() {
+    if (engine::Animator* a = animator.get()) a->speed = 1;
+}
+
+void NpcBase::ExceptRespTimer(float respTime, engine::lua::Function callback) {
+    ExceptRespTimer(respTime, std::function<void()>([callback = std::move(callback)] {
+        // A script error is reported as the binding reports it; the NPC is unaffected.
+        engine::lua::CallScript(callback, "NpcBase.ExceptRespTimer");
+    }));
+}
+
+void NpcBase::ExceptRespTimer(float respTime, std::function<void()> callback) {
+    engine::Ref<NpcBase> self(this);
+    int id = reactions_.Schedule(
+        respTime,
+        [self, callback = std::move(callback)](int firedId) {
+            // Forget the id before the callback runs, unless a newer reaction has taken its
+            // place, so that a callback that schedules again keeps its new id.
+            if (NpcBase* npc = self.get(); npc && npc->respTimerId == firedId && firedId > 0) npc->respTimerId = 0;
+            if (callback) callback();
+        },
+        "NpcBase(" + std::to_string(Id) + ")");
+    if (id != 0) respTimerId = id;
+}
+
+void NpcBase::RemoveExceptRespTimer() {
+    reactions_.CancelAll();
+    respTimerId = 0;
+}
+
+void NpcBase::ResetForReuse() {
+    RemoveExceptRespTimer();
+    // Path tweens move the transform, other tweens may belong to the object or this behaviour.
+    engine::Tweens::Kill(transform());
+    engine::Tweens::Kill(gameObject());
+    engine::Tweens::Kill(this);
+    stateDict.clear();
+    currentState = NpcState::BORN;
+    isDeath = false;
+    actionSpeed = 1;
+    moveSpeed = 1;
+    CurrentWaypointIndex = 0;
+    TotalWayPointIndex = 0;
+    if (auto* a = GetComponent<engine::Animator>()) {
+        a->set_enabled(true);
+        a->speed = 1;
+        a->Rebind();
+    }
+}
+
+void NpcBase::OnDestroy() { RemoveExceptRespTimer(); }
+
+void NpcBase::Born(int type) {
+    Idle(type);
+    currentState = NpcState::BORN;
+}
+
+void NpcBase::Idle(int) { EnterState(NpcState::IDLE); }
+void NpcBase::Walk(int) { EnterState(NpcState::WALK); }
+void NpcBase::Run(int) { EnterState(NpcState::RUN); }
+void NpcBase::Shoot(int) { EnterState(NpcState::SHOOT); }
+void NpcBase::Falldown(int) { EnterState(NpcState::FALLDOWN); }
+void NpcBase::Scared(int) { EnterState(NpcState::SCARED); }
+
+void NpcBase::Bomb(int) {
+    if (isDeath) return;
+    currentState = NpcState::BOMB;
+    engine::Haptics::HeavyImpact();
+}
+
+}  // namespace FPS::Scripts::Npc

@@ -1,0 +1,98 @@
+#pragma once
+// An engine with the modules an NPC stands on (render, animation, audio, tweens, physics, the
+// NPC components), the packaged content's catalog, a fixed random seed, and the log lines of
+// the test. People and vehicles are made from the shipped templates as the NPC system makes
+// them: instantiate, add the behaviour, Init.
+#include <memory>
+#include <string>
+
+#include "assets/AddressableUtils.h"
+#include "assets/GlobalRes.h"
+#include "engine/anim/AnimModule.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/render/RenderModule.h"
+#include "engine/resources/Addressables.h"
+#include "engine/tween/TweenModule.h"
+#include "npc/NpcCars.h"
+#include "npc/NpcExplosive.h"
+#include "npc/NpcModule.h"
+#include "npc/NpcPerson.h"
+#include "support/EngineFixture.h"
+#include "web/WebTestSupport.h"
+
+namespace npc_test {
+
+using FPS::Scripts::Npc::NpcBase;
+using FPS::Scripts::Npc::NpcCars;
+using FPS::Scripts::Npc::NpcExplosive;
+using FPS::Scripts::Npc::NpcPerson;
+using State = NpcBase::NpcState;
+
+inline constexpr const char* PERSON_KEY = "Assets/FPS/Res/Targets/SAMcharacter/npc_person.prefab";
+inline constexpr const char* CAR_KEY = "Assets/FPS/Res/Targets/npc_car.prefab";
+
+class NpcTest : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        engine::RegisterRenderModule();
+        engine::RegisterAnimModule();
+        engine::RegisterAudioModule();
+        engine::RegisterTweenModule();
+        engine::RegisterPhysicsModule();
+        RegisterNpcComponents();
+        EngineTest::SetUp();
+        Fresh();
+        engine::Addressables::Initialize(VANTAGE_CONTENT_DIR);
+        engine::Random::InitState(1234);
+        log = std::make_unique<vtest::LogRecorder>();  // after the engine's set-up resets the log
+    }
+    void TearDown() override {
+        log.reset();
+        Fresh();
+        EngineTest::TearDown();
+    }
+    static void Fresh() {
+        AddressableUtils::ResetForNewProcess();
+        GlobalRes::ResetForNewProcess();
+        engine::Addressables::Shutdown();
+    }
+
+    static engine::GameObject* Spawn(const char* key) {
+        engine::GameObject* tpl = GlobalRes::LoadGameObject(key);
+        EXPECT_NE(tpl, nullptr) << key;
+        return engine::Instantiate(tpl);
+    }
+    // A person as the NPC system makes one (without its pose and props).
+    NpcPerson* NewPerson(int id = 7) {
+        auto* npc = Spawn(PERSON_KEY)->AddComponent<NpcPerson>();
+        npc->Init(id, "Targets/SAMcharacter/npc_person");
+        return npc;
+    }
+    NpcCars* NewCar(int id = 9) {
+        auto* car = Spawn(CAR_KEY)->AddComponent<NpcCars>();
+        car->Init(id, "Targets/npc_car");
+        return car;
+    }
+    NpcExplosive* NewExplosive(int id = 5) {
+        auto* item = Spawn("Assets/FPS/Res/Props/fuel_truck.prefab")->AddComponent<NpcExplosive>();
+        item->Init(id, "Assets/FPS/Res/Props/fuel_truck.prefab");
+        return item;
+    }
+
+    int Pulses() const { return log->Count("Haptics: heavy impact"); }
+    bool LoggedError(const std::string& part) const {
+        for (const auto& l : log->lines)
+            if ((l.type == engine::LogType::Error || l.type == engine::LogType::Exception) &&
+                l.text.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<vtest::LogRecorder> log;
+};
+
+}  // namespace npc_test
