@@ -139,7 +139,8 @@ TEST_F(HttpUtilTest, AStoppedHostReportsCancelledExactlyOnce) {
         co_await engine::WaitUntil(finished);
         co_return p->why;
     }(pending);
-    Frames(3);
+    // Every request has reached the server, which holds it: all five are in flight.
+    ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return server->RequestCount("/a.txt") == 5; }));
     EXPECT_EQ(engine::WebRequest::LiveTransferCount(), 5);
     vtest::LogRecorder log;
     engine::Object::Destroy(HttpMgr::INSTANCE->gameObject());
