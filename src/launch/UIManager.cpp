@@ -6,6 +6,7 @@
 #include "assets/GlobalRes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "launch/LaunchReport.h"
@@ -142,6 +143,17 @@ void UIManager::BgCameraAnim(float px, float py, float pz, float ex, float ey, f
 void UIManager::SetBgImage(engine::Sprite* sprite) {
     if (!_bgImage) throw std::runtime_error("UIManager: the UI root has no image on 'BgCanvas/BgImage'");
     _bgImage->set_sprite(sprite);
+}
+
+void UIManager::SetEnvironmentLightingSetting(bool set) {
+    auto& render = engine::RenderSettings::Current();
+    if (!set) {
+        render.ambientMode = engine::AmbientMode::Skybox;
+        return;
+    }
+    render.ambientMode = engine::AmbientMode::Flat;
+    static const engine::Color flat = engine::Color::ParseHtmlString(FLAT_AMBIENT_COLOR).value();
+    render.ambientSkyColor = flat;
 }
 
 void UIManager::SetBgCameraActive(bool active) { Required(_bgCamera, "BgCamera")->gameObject()->SetActive(active); }

@@ -54,6 +54,11 @@ public:
     void SetBgCameraActive(bool active);
     // Shows the sprite in the background picture (the image on "BgCanvas/BgImage").
     void SetBgImage(engine::Sprite* sprite);
+    // The ambient light of the views' 3D background: true lights it flat with the grey of
+    // FLAT_AMBIENT_COLOR; false takes the ambient light from the skybox again and leaves the
+    // stored colour as it is (unused while the skybox lights).
+    static constexpr const char* FLAT_AMBIENT_COLOR = "#B4B4B4";
+    void SetEnvironmentLightingSetting(bool set);
 
     // The open views: whether `path` is recorded, its object (null once destroyed elsewhere), and
     // the recorded paths in opening order.

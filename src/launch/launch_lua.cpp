@@ -82,6 +82,7 @@ void RegisterViews(lua::Registry& r) {
         .Method("BgCameraAnim", &UIManager::BgCameraAnim, lua::Names{"px", "py", "pz", "ex", "ey", "ez", "time"})
         .Method("SetBgCameraActive", &UIManager::SetBgCameraActive, lua::Names{"active"})
         .Method("SetBgImage", &UIManager::SetBgImage, lua::Names{"sprite"})
+        .Method("SetEnvironmentLightingSetting", &UIManager::SetEnvironmentLightingSetting, lua::Names{"set"})
         .Method("IsOpen", &UIManager::IsOpen, lua::Names{"path"})
         .Method("GetView", &UIManager::GetView, lua::Names{"path"})
         .Method("OpenPaths", &UIManager::OpenPaths);

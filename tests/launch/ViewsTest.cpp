@@ -7,6 +7,7 @@
 
 #include "LaunchFixture.h"
 #include "engine/lua/State.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/Image.h"
 #include "launch/InputBehaviour.h"
 #include "launch/LuaBaseBehaviour.h"
@@ -227,6 +228,24 @@ TEST_F(ViewsTest, TheBackgroundCameraIsPlacedAtOnceOrAnimatedWithOutCubicEasing)
     EXPECT_NEAR(cam->localEulerAngles().y, 0.0f, 1e-3f);
     ui->SetBgCameraActive(false);
     EXPECT_FALSE(cam->gameObject()->activeSelf());
+}
+
+// The background's ambient light, as the scripts switch it: flat grey, then the skybox again with
+// the grey left stored but unused.
+TEST_F(ViewsTest, EnvironmentLightingSwitchesBetweenFlatGreyAndTheSkybox) {
+    auto& render = engine::RenderSettings::Current();
+    const engine::Color before = render.ambientSkyColor;
+    const engine::Color grey{180.0f / 255.0f, 180.0f / 255.0f, 180.0f / 255.0f, 1.0f};
+    ui->SetEnvironmentLightingSetting(false);
+    EXPECT_EQ(render.ambientMode, engine::AmbientMode::Skybox);
+    EXPECT_EQ(render.ambientSkyColor, before) << "the skybox setting changes no colour";
+    Lua().DoString("UIManager.Instance:SetEnvironmentLightingSetting(true)");
+    EXPECT_EQ(render.ambientMode, engine::AmbientMode::Flat);
+    EXPECT_EQ(render.ambientSkyColor, grey);
+    EXPECT_EQ(render.ambientLight(), grey);
+    Lua().DoString("UIManager.Instance:SetEnvironmentLightingSetting(false)");
+    EXPECT_EQ(render.ambientMode, engine::AmbientMode::Skybox);
+    EXPECT_EQ(render.ambientSkyColor, grey);
 }
 
 // The home scene's first view, by how the player arrived.
