@@ -30,6 +30,7 @@
 #include "engine/inspect/SceneSvg.h"
 #include "launch/GameManager.h"
 #include "launch/LaunchReport.h"
+#include "npc/LevelReport.h"
 
 namespace app {
 
@@ -83,6 +84,7 @@ void PrintSummary(const RunConfig& config, const RunMonitor& monitor, const RunR
     out << "  scenes        " << Join(monitor.scenes(), " -> ") << "\n";
     out << "  views         " << Join(LaunchReport::Current().viewsOpened, ", ") << "\n";
     if (config.scene == GameManager::SCENE_LAUNCHER) out << "  launch        " << LaunchLine(monitor) << "\n";
+    out << "  levels        " << FPS::Scripts::Npc::LevelReport::Current().Summary() << "\n";
     auto written = [](long n, const std::filesystem::path& file) {
         return std::to_string(n) + (file.empty() ? " (no file)" : " written to " + file.string());
     };
@@ -174,6 +176,7 @@ int RunCommand(const std::vector<std::string>& args) {
     // With a log file and a terminal, the terminal shows the run rather than every log line.
     if (show.enabled() && !config.logFile.empty()) engine::Log::SetConsole(false);
     LaunchReport::Reset();
+    FPS::Scripts::Npc::LevelReport::Reset();
     QuitSignals signals;
 
     auto engine = std::make_unique<engine::Engine>(config.settings);

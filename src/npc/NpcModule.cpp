@@ -8,6 +8,8 @@
 #include "npc/NpcGun.h"
 #include "npc/NpcMarkers.h"
 #include "npc/NpcPerson.h"
+#include "npc/NpcSystem.h"
+#include "npc/level/ItemBase.h"
 #include "npc/path/TfObj.h"
 
 void RegisterNpcComponents() {
@@ -31,5 +33,7 @@ void RegisterNpcModule() {
     components.Register<FPS::Scripts::NpcPath::TfObj>("TfObj");
     components.Register<FPS::Scripts::NpcPath::ImportObj>("ImportObj");
     RegisterNpcComponents();
+    components.Register<FPS::Scripts::Npc::NpcSystem>("NpcSystem");
+    components.Register<FPS::Scripts::Model::Level::ItemBase>("ItemBase");
     engine::lua::AddRegistration("npc", &RegisterNpcLua);
 }

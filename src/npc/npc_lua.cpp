@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/lua/Binder.h"
+#include "npc/LevelReport.h"
 #include "npc/NpcBase.h"
 #include "npc/NpcCars.h"
 #include "npc/NpcExplosive.h"
@@ -10,6 +11,8 @@
 #include "npc/NpcMarkers.h"
 #include "npc/NpcModule.h"
 #include "npc/NpcPerson.h"
+#include "npc/NpcSystem.h"
+#include "npc/level/ItemBase.h"
 #include "npc/level/LevelFiles.h"
 #include "npc/level/LevelModel.h"
 #include "npc/path/TfObj.h"
@@ -111,6 +114,11 @@ void RegisterLevelRecords(lua::Registry& r) {
         .Property("exceptPath", &ExceptEvent::exceptPath)
         .Property("exceptPathV3", &ExceptEvent::exceptPathV3)
         .Method("Parse", &ExceptEvent::Parse);
+
+    r.Class<ItemBase, engine::Behaviour>("ItemBase")
+        .Doc("The id and kind of an item the level placed.")
+        .Property("Id", &ItemBase::Id)
+        .Property("type", &ItemBase::type);
 }
 
 void RegisterLevelModel(lua::Registry& r) {
@@ -278,6 +286,30 @@ void RegisterNpcActors(lua::Registry& r) {
     r.Class<NpcBomb, engine::Behaviour>("NpcBomb").Doc("Marks a body bomb prop.");
 }
 
+// The NPC factory and pool, and the levels' record for the run's summary.
+void RegisterNpcSystem(lua::Registry& r) {
+    using FPS::Scripts::Npc::LevelReport;
+    using FPS::Scripts::Npc::NpcSystem;
+    r.Class<NpcSystem, engine::Behaviour>("NpcSystem")
+        .Doc("Creates the NPCs a level describes and parks those taken out of play, per template, for reuse.")
+        .StaticProperty("Instance", [] { return NpcSystem::Instance(); })
+        .Property("path_npc1", &NpcSystem::path_npc1)
+        .Property("path_npc2", &NpcSystem::path_npc2)
+        .Method("GenerateNpcByConfig", &NpcSystem::GenerateNpcByConfig, Names{"table"})
+        .Method("PushGameObject", &NpcSystem::PushGameObject, Names{"obj"})
+        .Method("PopGameObject", &NpcSystem::PopGameObject, Names{"path"})
+        .Method("ParkedCount",
+                [](const NpcSystem& s, const std::string& path) { return static_cast<int>(s.ParkedCount(path)); },
+                Names{"path"});
+    r.Static("LevelReport")
+        .Doc("The levels of this run for its summary: shots, hits, kills and how each level ended.")
+        .Static("Begin", [](const std::string& level) { LevelReport::Current().Begin(level); }, Names{"level"})
+        .Static("Shot", [](bool hit) { LevelReport::Current().Shot(hit); }, Names{"hit"})
+        .Static("Kill", [] { LevelReport::Current().Kill(); })
+        .Static("End", [](const std::string& result) { LevelReport::Current().End(result); }, Names{"result"})
+        .Static("Summary", [] { return LevelReport::Current().Summary(); });
+}
+
 }  // namespace
 
 void RegisterNpcLua(lua::Registry& r) {
@@ -285,4 +317,5 @@ void RegisterNpcLua(lua::Registry& r) {
     RegisterLevelModel(r);
     RegisterPathAuthoring(r);
     RegisterNpcActors(r);
+    RegisterNpcSystem(r);
 }
