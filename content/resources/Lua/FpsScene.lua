@@ -1,23 +1,33 @@
 -- The shooting scene's module (SceneFps requires it as "FpsScene" and unloads it when the scene
 -- ends). It plays the level the mission selection stored in GlobalVariable.SelectedLevelTb: the
 -- level's time of day is set, then its city appears with that look and is revealed a few meshes
--- per frame; the level file is read when the level model is part of this build; a shot can be
--- followed in a slow-motion bullet flight (flyBullet); and when the level's time runs out (or
--- Leave is called) the game returns to the mission selection of the home scene.
+-- per frame; the level file is read and its NPCs, items and traffic are made (Lua/Level/
+-- LevelPlay); the player's camera stands where the level puts it, and a shot through its middle
+-- (shoot) is resolved against the NPCs' hit zones and followed in a slow-motion bullet flight,
+-- after which the NPC it hit falls or blows up. When the level is over (its targets are down,
+-- its time is up, a target got away) the game returns to the mission selection of the home
+-- scene, as it does at once when the level file cannot be read or names what does not exist.
+
+local LevelPlay = require("Lua/Level/LevelPlay")
 
 ---@class FpsScene
 ---@field level table|nil the selected level (GlobalVariable.SelectedLevelTb)
----@field model any the parsed level file, when the build reads level files
+---@field model LevelModel|nil the parsed level file
+---@field play LevelPlay|nil the level being played
+---@field camera Camera|nil the player's camera
 ---@field elapsed number game seconds since the level started
 ---@field ended boolean
+---@field endedAt number|nil game seconds at which the level was over
 ---@field city any the city's root object
 ---@field cityProgress number the city reveal's last progress report (1 or more once revealed)
 ---@field flights integer bullet flights that have ended
+---@field flying boolean a bullet flight is under way
 local FpsScene = {
     elapsed = 0,
     ended = false,
     cityProgress = 0,
     flights = 0,
+    flying = false,
 }
 
 -- The bullet path template, and the game's time scale while a bullet flies.
@@ -26,6 +36,10 @@ FpsScene.SLOW_MOTION = 0.2
 
 -- What the home scene opens when a level ends (SceneHome): 1 the mission selection.
 FpsScene.BACK_TO_MISSIONS = 1
+-- Game seconds the scene stays after the level is over (the last fall plays out).
+FpsScene.END_DELAY = 2
+-- How far a shot that meets nothing is followed.
+FpsScene.MISS_DISTANCE = 300
 
 function FpsScene:begin()
     self.started = true
@@ -35,12 +49,70 @@ function FpsScene:begin()
         self:leave()
         return
     end
+    local name = self.level.level
+    LevelReport.Begin(name)
     GlobalVariable.CityTimeType = self.level.timeType or 0
     self:showCity(self.level.city or "Classical_city")
-    if ExtendFunction.ReadConfig then
-        self.model = ExtendFunction.ReadConfig(self.level.level)
+    local ok, failure = pcall(self.load, self, name)
+    if not ok then
+        Debug.LogError("FpsScene: level " .. tostring(name) .. " cannot be played: " .. tostring(failure))
+        LevelReport.End("failed: the level file does not load")
+        self:leave()
+        return
     end
-    print("FpsScene: level " .. self.level.level .. " started, " .. self.level.timeLimit .. " s")
+    print("FpsScene: level " .. name .. " started, " .. self.play.timeLimit .. " s")
+end
+
+-- Reads the level file, places the camera and makes what the file describes; raises an error
+-- naming the level and the place when the file is bad.
+---@param name string
+function FpsScene:load(name)
+    self.model = ExtendFunction.ReadConfig(name)
+    local limit = self.model.gameTime > 0 and self.model.gameTime or self.level.timeLimit
+    self.camera = self:placeCamera(self.model)
+    self.play = LevelPlay.new(name, self.model, limit, self.camera)
+    self.play:generate()
+end
+
+-- The player's camera at the level's vantage point, looking the way the level says.
+---@param model LevelModel
+---@return Camera
+function FpsScene:placeCamera(model)
+    local camera = Camera.main
+    if IsNull(camera) then
+        local object = GameObject("PlayerCamera")
+        object.tag = "MainCamera"
+        camera = object:AddComponent("Camera")
+    end
+    camera.transform.position = model.playerPosition
+    camera.transform.eulerAngles = model.playerRotate
+    if model.zoomFov.x > 0 then
+        camera.fieldOfView = model.zoomFov.x
+    end
+    return camera
+end
+
+-- Turns the camera to look at `point` (a world point), as the player does through the scope.
+---@param point Vector3
+function FpsScene:aimAt(point)
+    self.camera.transform:LookAt(point)
+end
+
+-- Fires through the middle of the camera: the shot is resolved at once and followed in a bullet
+-- flight, after which what it hit plays its fall. False while a bullet is still flying or when
+-- there is no level.
+---@return boolean
+function FpsScene:shoot()
+    if self.flying or not self.play or self.play.result or IsNull(self.camera) then
+        return false
+    end
+    local ray = self.camera:ViewportPointToRay(Vector3(0.5, 0.5, 0))
+    local shot = self.play:fire(ray)
+    local to = shot.point or ray:GetPoint(FpsScene.MISS_DISTANCE)
+    self:flyBullet(ray.origin, to, function()
+        self.play:land(shot)
+    end)
+    return true
 end
 
 function FpsScene:update()
@@ -51,9 +123,16 @@ function FpsScene:update()
         return
     end
     self.elapsed = self.elapsed + Time.deltaTime
-    if self.level and self.elapsed >= self.level.timeLimit then
-        print("FpsScene: level " .. self.level.level .. " over after " .. string.format("%.1f", self.elapsed) .. " s")
-        self:leave()
+    local play = self.play
+    if not play then
+        return
+    end
+    play:update(Time.deltaTime)
+    if play.result and not self.flying then
+        self.endedAt = self.endedAt or self.elapsed
+        if self.elapsed - self.endedAt >= FpsScene.END_DELAY then
+            self:leave()
+        end
     end
 end
 
@@ -87,9 +166,11 @@ function FpsScene:flyBullet(from, to, done)
     local path = bullet:GetComponentInChildren("BulletPath")
     local cameraRoot = path.transform:Find("CameraRoot")
     Time.timeScale = FpsScene.SLOW_MOTION
+    self.flying = true
     print("FpsScene: bullet flight started")
     path:Run(cameraRoot, bullet.transform, from, to, function(failure)
         Time.timeScale = 1
+        self.flying = false
         self.flights = self.flights + 1
         print("FpsScene: bullet flight " .. (failure and ("failed: " .. failure) or "ended"))
         Object.Destroy(bullet)

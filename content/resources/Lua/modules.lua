@@ -7,6 +7,8 @@ return {
     "Lua/luauibase",
     "Lua/UiUtil",
     "Lua/FpsScene",
+    "Lua/Level/LevelNpc",
+    "Lua/Level/LevelPlay",
     "Lua/Autoplay",
     "Lua/AutoplayShot",
     "Lua/Configs/LevelList",
