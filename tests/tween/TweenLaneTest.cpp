@@ -71,6 +71,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, TweenLaneEquivalence,
                                            Case{"Frozen", Ease::Linear, 1, LoopType::Restart, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A lane of many tweens with every ease, in runs of one ease and alone, mixing field writes and
+// setters, forward and yoyo passes, scaled and unscaled clocks and time scales: each tween writes
+// what the same tween on the general path writes, frame after frame.
+TEST(TweenLaneMix, EveryTweenOfAMixedLaneWritesWhatTheGeneralPathWrites) {
+    constexpr int kTweens = 160;
+    std::vector<float> general(kTweens, 0.0f), laned(kTweens, 0.0f);
+    TweenManager a, b;
+    std::vector<std::shared_ptr<FloatTween>> generalTweens, lanedTweens;
+    for (int i = 0; i < kTweens; ++i) {
+        // Runs of 1, 2 and 3 tweens with one ease, walking through the whole set.
+        auto ease = static_cast<Ease>(static_cast<int>(kFirstEase) + (i / (1 + i % 3)) % static_cast<int>(kLastEase));
+        float duration = 0.3f + 0.05f * static_cast<float>(i % 7);
+        float end = static_cast<float>(i % 5) - 2.0f;
+        auto configure = [&](FloatTween& t) {
+            t.SetEase(ease).SetLoops(i % 4 == 0 ? 3 : 1, i % 8 == 0 ? LoopType::Yoyo : LoopType::Restart);
+            if (i % 6 == 0) t.SetClock(TweenClock::Unscaled);
+            if (i % 9 == 0) t.SetTimeScale(1.7f);
+        };
+        float* g = &general[static_cast<size_t>(i)];
+        auto gt = std::make_shared<FloatTween>([g] { return *g; }, [g](float v) { *g = v; }, end, duration);
+        configure(*gt);
+        gt->OnUpdate([] {});
+        a.Add(gt);
+        generalTweens.push_back(gt);
+        float* l = &laned[static_cast<size_t>(i)];
+        std::shared_ptr<FloatTween> lt =
+            i % 3 == 0 ? std::make_shared<FloatTween>([l] { return *l; }, [l](float v) { *l = v; }, end, duration)
+                       : std::make_shared<FloatTween>([l] { return *l; }, ValueWriter<float>::Into(l), end, duration);
+        configure(*lt);
+        b.Add(lt);
+        lanedTweens.push_back(lt);
+    }
+    for (int frame = 0; frame < 150; ++frame) {
+        float dt = (frame % 4 + 1) / 60.0f;
+        a.Update(dt, dt * 0.5f);
+        b.Update(dt, dt * 0.5f);
+        for (int i = 0; i < kTweens; ++i) {
+            auto k = static_cast<size_t>(i);
+            ASSERT_EQ(general[k], laned[k]) << "tween " << i << ", frame " << frame;
+            ASSERT_EQ(generalTweens[k]->elapsed(), lanedTweens[k]->elapsed()) << "tween " << i << ", frame " << frame;
+        }
+    }
+    for (const auto& t : lanedTweens) EXPECT_FALSE(t->IsActive());
+}
+
 class TweenLaneTest : public vtest::EngineTest {};
 
 // The handle of a tween in a lane: its state reads through, settings take it out and it goes on
