@@ -109,9 +109,30 @@ void NpcBase::ResetForReuse() {
         a->speed = 1;
         a->Rebind();
     }
+    // The animators write their next pose in the next frame; until then the parts stand as
+    // they were made, not as the previous life left them.
+    RestoreCreatedPose();
 }
 
 void NpcBase::OnDestroy() { RemoveExceptRespTimer(); }
+
+void NpcBase::RecordCreatedPose() {
+    createdPose_.clear();
+    for (engine::Transform* t : gameObject()->GetComponentsInChildren<engine::Transform>(true)) {
+        if (t == transform()) continue;  // the NPC's own pose is the NPC system's to set
+        createdPose_.push_back({engine::Ref<engine::Transform>(t), t->localPosition(), t->localRotation(), t->localScale()});
+    }
+}
+
+void NpcBase::RestoreCreatedPose() {
+    for (const CreatedPose& pose : createdPose_) {
+        if (engine::Transform* t = pose.part.get()) {
+            t->set_localPosition(pose.localPosition);
+            t->set_localRotation(pose.localRotation);
+            t->set_localScale(pose.localScale);
+        }
+    }
+}
 
 void NpcBase::Born(int type) {
     Idle(type);

@@ -12,9 +12,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "engine/lua/Value.h"
 #include "npc/NpcReactions.h"
@@ -111,6 +113,12 @@ public:
     static std::string StateName(NpcState state);
 
 protected:
+    // The creation step of every NPC: records the pose of everything below the NPC's root as
+    // the template made it, which ResetForReuse puts back. The subclasses' creation calls it.
+    void OnAttached() override { RecordCreatedPose(); }
+    void RecordCreatedPose();
+    void RestoreCreatedPose();
+
     // The state players, bound in stateDict to the most derived override.
     virtual void Born(int type);
     virtual void Idle(int type);
@@ -131,7 +139,15 @@ protected:
 private:
     void RegisterStates();
 
+    struct CreatedPose {
+        engine::Ref<engine::Transform> part;
+        engine::Vector3 localPosition;
+        engine::Quaternion localRotation;
+        engine::Vector3 localScale;
+    };
+
     NpcReactions reactions_;
+    std::vector<CreatedPose> createdPose_;
 };
 
 }  // namespace FPS::Scripts::Npc

@@ -29,6 +29,7 @@ void NpcCars::Create() {
     source->rolloffMode = engine::AudioRolloffMode::Linear;
     source->Stop();
     _audioSource = engine::Ref<engine::AudioSource>(source);
+    NpcBase::OnAttached();
 }
 
 void NpcCars::Drive(int trigger) {

@@ -106,7 +106,8 @@ void NpcPerson::Create() {
         bone->gameObject()->AddComponent<NpcInjuryLevel>()->Level = zone.level;
     }
     SetRigidbodiesKinematic(true);
-    RecordCreatedPose();
+    RecordCreatedMaterials();
+    NpcBase::OnAttached();
 }
 
 void NpcPerson::SetRigidbodiesKinematic(bool kinematic) {

@@ -171,19 +171,12 @@ private:
     void ForgetFinishedShots();
 
     // What the previous life added, undone by ResetForReuse.
-    void RecordCreatedPose();
-    void RestoreCreatedPose();
+    void RecordCreatedMaterials();
     void RemoveProps();
     void RestoreMaterials();
     void DropTextureCopies();
     engine::Texture2D* CopyTexture(const engine::Texture2D& source);
 
-    struct BonePose {
-        engine::Ref<engine::Transform> bone;
-        engine::Vector3 localPosition;
-        engine::Quaternion localRotation;
-        engine::Vector3 localScale;
-    };
     struct RendererMaterials {
         engine::Ref<engine::Renderer> renderer;
         std::vector<engine::Ref<engine::Material>> shared;
@@ -194,7 +187,6 @@ private:
     };
 
     engine::Ref<engine::GameObject> aimMarker_;
-    std::vector<BonePose> createdPose_;
     std::vector<RendererMaterials> createdMaterials_;
     std::vector<engine::Ref<engine::Texture2D>> textureCopies_;
     std::vector<engine::Ref<engine::GameObject>> explosions_;

@@ -6,29 +6,13 @@
 
 namespace FPS::Scripts::Npc {
 
-void NpcPerson::RecordCreatedPose() {
-    // The bones as the template made them (a ragdoll moves them), and the renderers' shared
-    // materials (SetTexture gives a renderer its own).
-    createdPose_.clear();
-    for (engine::Transform* t : gameObject()->GetComponentsInChildren<engine::Transform>(true)) {
-        if (t == transform()) continue;  // the NPC's own pose is the system's to set
-        createdPose_.push_back({engine::Ref<engine::Transform>(t), t->localPosition(), t->localRotation(), t->localScale()});
-    }
+void NpcPerson::RecordCreatedMaterials() {
+    // The renderers' shared materials: SetTexture gives a renderer its own.
     createdMaterials_.clear();
     for (engine::Renderer* r : gameObject()->GetComponentsInChildren<engine::Renderer>(true)) {
         RendererMaterials entry{engine::Ref<engine::Renderer>(r), {}};
         for (engine::Material* m : r->sharedMaterials()) entry.shared.emplace_back(m);
         createdMaterials_.push_back(std::move(entry));
-    }
-}
-
-void NpcPerson::RestoreCreatedPose() {
-    for (const BonePose& pose : createdPose_) {
-        if (engine::Transform* t = pose.bone.get()) {
-            t->set_localPosition(pose.localPosition);
-            t->set_localRotation(pose.localRotation);
-            t->set_localScale(pose.localScale);
-        }
     }
 }
 
@@ -54,14 +38,15 @@ void NpcPerson::ResetForReuse() {
     StopAiming();
     if (engine::GameObject* marker = aimMarker_.get()) marker->SetActive(false);
     RemoveProps();
-    // Out of the ragdoll: the animation drives the bones again, from the pose they were made in.
+    // Out of the ragdoll: the animation drives the bones again, from the pose they were made in
+    // (restored by the base reset).
     for (engine::Rigidbody* body : gameObject()->GetComponentsInChildren<engine::Rigidbody>(false)) {
         if (body->isKinematic()) continue;
         body->set_velocity(engine::Vector3::zero());
         body->set_angularVelocity(engine::Vector3::zero());
     }
     SetRigidbodiesKinematic(true);
-    RestoreCreatedPose();
+    RestoreCreatedPose();  // again: the bodies may have moved the bones since the base reset
     if (engine::GameObject* shadow = shadowObj.get()) shadow->SetActive(true);
     RestoreMaterials();
 }

@@ -31,6 +31,7 @@ using FPS::Scripts::Npc::NpcCars;
 using FPS::Scripts::Npc::NpcExplosive;
 using FPS::Scripts::Npc::NpcPerson;
 using State = NpcBase::NpcState;
+using engine::Vector3;
 
 inline constexpr const char* PERSON_KEY = "Assets/FPS/Res/Targets/SAMcharacter/npc_person.prefab";
 inline constexpr const char* CAR_KEY = "Assets/FPS/Res/Targets/npc_car.prefab";
@@ -84,6 +85,14 @@ protected:
     }
 
     int Pulses() const { return log->Count("Haptics: heavy impact"); }
+    bool errorsFree() const {
+        for (const auto& l : log->lines)
+            if (l.type == engine::LogType::Error || l.type == engine::LogType::Exception) {
+                ADD_FAILURE() << l.text;
+                return false;
+            }
+        return true;
+    }
     bool LoggedError(const std::string& part) const {
         for (const auto& l : log->lines)
             if ((l.type == engine::LogType::Error || l.type == engine::LogType::Exception) &&
