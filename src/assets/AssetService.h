@@ -16,6 +16,7 @@
 #include "assets/AssetManifest.h"
 #include "assets/AssetTable.h"
 #include "assets/UpdateStatus.h"
+#include "engine/async/Cancellation.h"
 #include "engine/async/Task.h"
 
 namespace Framework {
@@ -30,7 +31,9 @@ struct DownloadedAsset {
     std::string digest;
 };
 
-class AssetService {
+// Cancellable: a service reset while its update runs ends the update's tasks at their next
+// await instead of resuming them into the freed service.
+class AssetService : public engine::Cancellable {
 public:
     // Attempts per asset in one run: the first pass and two retry passes.
     static constexpr int DOWNLOAD_ATTEMPTS = 3;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/AssetManifest.h"
+#include "engine/async/Cancellation.h"
 #include "engine/async/Task.h"
 #include "engine/core/Object.h"
 
@@ -22,7 +23,8 @@ namespace Framework {
 
 using ByteArray = std::vector<uint8_t>;
 
-class LoadService {
+// Cancellable: loads still running when the service is reset end at their next await.
+class LoadService : public engine::Cancellable {
 public:
     // Every load completes on the main thread. Nothing found gives null (nullopt); an
     // addressable load that fails, or a file that exists but cannot be read or decoded, fails

@@ -4,6 +4,7 @@
 
 #include "engine/async/AsyncOperation.h"
 #include "engine/async/Awaiters.h"
+#include "engine/async/Cancellation.h"
 #include "engine/async/Routine.h"
 #include "engine/async/Task.h"
 #include "engine/core/GameObject.h"
@@ -235,6 +236,71 @@ TEST_P(RoutineStoppingItself, EndsAtItsNextWait) {
 INSTANTIATE_TEST_SUITE_P(Ways, RoutineStoppingItself,
                          ::testing::Values(SelfStop::Deactivate, SelfStop::StopAll, SelfStop::StopOwn,
                                            SelfStop::DestroyImmediate));
+
+// Cancellation: a task checks its token at every await and ends with TaskCancelled there; what
+// follows the await never runs, and its locals are released.
+Task<int> CountFrames(CancellationToken /*checked at every await*/, int& frames, int& released) {
+    Guard g{&released};
+    for (;;) {
+        co_await NextFrame();
+        ++frames;
+    }
+}
+
+Task<std::string> AwaitCancellable(Task<int>& inner) {
+    try {
+        co_await inner;
+    } catch (const TaskCancelled& e) {
+        co_return e.what();
+    }
+    co_return "finished";
+}
+
+TEST_F(Async, ACancelledTaskEndsAtItsAwaitAndItsAwaiterHearsWhy) {
+    CancellationSource source;
+    int frames = 0, released = 0;
+    auto counting = CountFrames(source.Token(), frames, released);
+    auto awaiting = AwaitCancellable(counting);
+    Frames(2);
+    EXPECT_EQ(frames, 2);
+    source.Cancel();
+    Frames(1);
+    EXPECT_EQ(frames, 2);  // resumed, but the await threw instead of going on
+    EXPECT_EQ(released, 1);
+    ASSERT_TRUE(awaiting.IsCompleted());
+    EXPECT_EQ(awaiting.Result(), "cancelled");
+    EXPECT_THROW(counting.Result(), TaskCancelled);
+    // Cancelled before it starts waiting: the first await throws at once.
+    int later = 0;
+    auto late = CountFrames(source.Token(), later, released);
+    EXPECT_TRUE(late.IsFaulted());
+    EXPECT_EQ(released, 2);
+    EXPECT_TRUE(exceptions.empty());
+}
+
+// A service whose member tasks must not outlive it.
+struct Ticker : Cancellable {
+    std::vector<int> seen;
+    Task<> Tick(int times) {
+        for (int i = 0; i < times; ++i) {
+            co_await NextFrame();
+            seen.push_back(i);  // would touch a freed object after the reset
+        }
+    }
+};
+
+TEST_F(Async, MemberTasksOfACancellableEndWithTheirObject) {
+    auto ticker = std::make_unique<Ticker>();
+    ticker->Tick(10);  // dropped at once: runs detached
+    auto held = ticker->Tick(10);
+    Frames(2);
+    EXPECT_EQ(ticker->seen.size(), 4u);
+    ticker.reset();
+    Frames(3);  // under AddressSanitizer this fails if a task resumed into the freed object
+    EXPECT_TRUE(held.IsCompleted());
+    EXPECT_THROW(held.Result(), TaskCancelled);
+    EXPECT_TRUE(exceptions.empty());  // the detached one ended quietly
+}
 
 double pendingDone = 0;
 TEST_F(Async, PendingTasksAreFreedWhenTheEngineStops) {

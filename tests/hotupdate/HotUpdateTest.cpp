@@ -244,6 +244,26 @@ TEST_F(HotUpdate, DestroyingTheRequestHostMidDownloadEndsTheRunAsCancelled) {
     }
 }
 
+// The services reset while an update waits on the asset list: the update's tasks end at their
+// next await with TaskCancelled and never touch the freed service (AddressSanitizer checks).
+TEST_F(HotUpdate, ResettingTheServicesMidDownloadEndsTheUpdateWithoutTouchingThem) {
+    engine_->wallClock = true;
+    const char* stalled = "/0.0.3/asset-version.json";
+    http->AddFault({FaultKind::Stall, stalled, 0, vantage::tooling::kStallUntilStopped, -1});
+    auto init = Assets().Initialize();
+    ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return init.IsCompleted(); }));
+    auto check = Assets().CheckUpdate([](float) {});
+    ASSERT_TRUE(vtest::StepUntil(*engine_, [&] { return http->RequestCount(stalled) > 0; }));
+    Framework::Service::Reset();
+    engine::Object::DestroyImmediate(Util::Web::HttpMgr::INSTANCE->gameObject());
+    Frames(3);
+    ASSERT_TRUE(check.IsCompleted());
+    EXPECT_THROW(check.Result(), engine::TaskCancelled);
+    EXPECT_FALSE(Assets().updateStatus().finished());  // the new service heard nothing
+    EXPECT_TRUE(Snapshot(Patch()).empty());
+    EXPECT_EQ(engine::WebRequest::LiveTransferCount(), 0);
+}
+
 TEST_F(HotUpdate, SameStampRequestsNoListAndReportsOne) {
     Pack(5);
     vtest::LogRecorder log;

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/async/AwaiterOf.h"
 #include "engine/async/Scheduler.h"
 
 namespace engine {
@@ -43,19 +44,6 @@ struct RoutineState {
 };
 
 namespace detail {
-
-// The awaiter behind `co_await expr`: the member or free operator co_await, else the
-// expression itself.
-template <class A>
-decltype(auto) AwaiterOf(A&& a) {
-    if constexpr (requires { std::forward<A>(a).operator co_await(); }) {
-        return std::forward<A>(a).operator co_await();
-    } else if constexpr (requires { operator co_await(std::forward<A>(a)); }) {
-        return operator co_await(std::forward<A>(a));
-    } else {
-        return std::forward<A>(a);
-    }
-}
 
 // Wraps every wait of a routine: marks the frame not running while it waits, running again
 // when it resumes, and destroys a frame stopped during its last run instead of suspending it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/async/Cancellation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -114,7 +115,15 @@ void DestroyDetachedTasks() {
     }
 }
 
-void ReportUnobservedTaskException(std::exception_ptr e) { Log::Exception(e); }
+void ReportUnobservedTaskException(std::exception_ptr e) {
+    // A cancelled task nobody waits for has simply ended.
+    try {
+        std::rethrow_exception(e);
+    } catch (const TaskCancelled&) {
+    } catch (...) {
+        Log::Exception(std::current_exception());
+    }
+}
 
 // --- The engine's clock for awaiters -----------------------------------------------------
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "engine/async/AwaiterOf.h"
+#include "engine/async/Cancellation.h"
 #include "engine/async/Scheduler.h"
 
 namespace engine {
@@ -42,6 +44,26 @@ struct TaskFinalAwaiter {
     void await_resume() const noexcept {}
 };
 
+// Wraps every wait of a task: once its token is cancelled the wait throws TaskCancelled, at
+// once or when the task is resumed, instead of going on.
+template <class Inner>
+struct CancellableWait {
+    Inner inner;
+    const TaskTokens* tokens;
+    bool await_ready() {
+        if (tokens->Cancelled()) return true;
+        return inner.await_ready();
+    }
+    template <class H>
+    decltype(auto) await_suspend(H h) {
+        return inner.await_suspend(h);
+    }
+    decltype(auto) await_resume() {
+        if (tokens->Cancelled()) throw TaskCancelled();
+        return inner.await_resume();
+    }
+};
+
 template <class T>
 struct TaskValue {
     std::optional<T> value;
@@ -63,6 +85,18 @@ template <class T = void>
 class Task {
 public:
     struct promise_type : detail::TaskPromiseCore, detail::TaskValue<T> {
+        detail::TaskTokens tokens;
+        promise_type() = default;
+        // Sees the task's parameters (for a member task, its object first) to find its tokens.
+        template <class... Args>
+        explicit promise_type(const Args&... args) {
+            (tokens.Take(args), ...);
+        }
+        template <class A>
+        auto await_transform(A&& awaitable) {
+            using Inner = decltype(detail::AwaiterOf(std::forward<A>(awaitable)));
+            return detail::CancellableWait<Inner>{detail::AwaiterOf(std::forward<A>(awaitable)), &tokens};
+        }
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_never initial_suspend() noexcept { return {}; }
         detail::TaskFinalAwaiter<promise_type> final_suspend() noexcept { return {}; }
