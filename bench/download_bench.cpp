@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "support/Nginx.h"
+#include "support/NginxServer.h"
 
 extern char** environ;
 
@@ -64,7 +64,7 @@ double Median(std::vector<double> v) {
 
 struct Fixture {
     fs::path dir;
-    std::unique_ptr<vtest::Nginx> nginx;
+    std::unique_ptr<vtest::NginxServer> nginx;
     std::string url, skip;
     std::vector<char> firstHalf;
     std::vector<double> oursSeconds, curlSeconds;
@@ -84,12 +84,12 @@ struct Fixture {
         }
         std::ofstream(dir / "served" / "big.bin", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         firstHalf.assign(bytes.begin(), bytes.begin() + kResumeFrom);
-        if (!vtest::Nginx::Installed()) {
+        if (!vtest::NginxServer::Installed()) {
             skip = "nginx is not installed";
             return;
         }
-        nginx = std::make_unique<vtest::Nginx>(dir / "served", dir / "nginx");
-        if (!nginx->Start()) skip = "nginx did not start";
+        nginx = std::make_unique<vtest::NginxServer>(dir / "served", dir / "nginx");
+        if (!nginx->running()) skip = "nginx did not start";
         url = "http://127.0.0.1:" + std::to_string(nginx->port()) + "/big.bin";
     }
     ~Fixture() { Stop(); }

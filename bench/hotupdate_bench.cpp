@@ -62,7 +62,7 @@
 #include "engine/io/EventBus.h"
 #include "engine/io/Zip.h"
 #include "engine/web/WebRequest.h"
-#include "support/Nginx.h"
+#include "support/NginxServer.h"
 
 extern char** environ;
 
@@ -156,7 +156,7 @@ struct Fixture {
     std::string skip;  // why the benchmarks cannot run; empty when they can
     fs::path work, content, assetsIn, server, keys, nginxDir;
     int port = 0;
-    std::unique_ptr<vtest::Nginx> nginx;
+    std::unique_ptr<vtest::NginxServer> nginx;
     std::vector<std::string> served;  // every file a full update fetches, below the set folder
     uint64_t servedBytes = 0;
     uint64_t archiveBytes = 0;
@@ -190,8 +190,8 @@ struct Fixture {
     }
 
     void Make() {
-        if (!vtest::Nginx::Installed()) {
-            skip = std::string("nginx is not installed (") + vtest::Nginx::kBinary + "); install it to run this benchmark";
+        if (!vtest::NginxServer::Installed()) {
+            skip = std::string("nginx is not installed (") + vtest::NginxServer::kBinary + "); install it to run this benchmark";
             return;
         }
         work = fs::temp_directory_path() / ("vantage-hotupdate-bench-" + std::to_string(getpid()));
@@ -253,9 +253,9 @@ struct Fixture {
     }
 
     void StartNginx() {
-        // Enough connections for curl's 300 parallel transfers.
-        nginx = std::make_unique<vtest::Nginx>(server, nginxDir, 1024);
-        if (!nginx->Start()) throw std::runtime_error("nginx did not start; see " + nginx->errorLog().string());
+        // Its 1024 connections are enough for curl's 300 parallel transfers.
+        nginx = std::make_unique<vtest::NginxServer>(server, nginxDir);
+        if (!nginx->running()) throw std::runtime_error("nginx did not start; see " + nginx->ErrorLogPath().string());
         port = nginx->port();
     }
 };

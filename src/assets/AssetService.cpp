@@ -10,6 +10,7 @@
 #include "assets/NetworkConstant.h"
 #include "assets/PatchStore.h"
 #include "assets/Service.h"
+#include "assets/StorageService.h"
 #include "assets/ZipUtil.h"
 #include "engine/async/Awaiters.h"
 #include "engine/async/Background.h"
@@ -547,7 +548,9 @@ void AssetService::StartDownload(const std::shared_ptr<Run>& run, const AssetIte
     *record = result;
     std::string uri = GetRemoteUri(item.path);
     if (archive) {
-        HttpUtil::GetZip(uri, result, Timeout());
+        // Archives are the large items: fetched into the temporary folder with resume support,
+        // so a retry, or the next launch, asks only for the bytes still missing.
+        HttpUtil::GetZip(uri, StorageService::TempPath(uri), result, Timeout());
     } else {
         HttpUtil::Get(uri, result, std::nullopt, Timeout());
     }
@@ -578,8 +581,13 @@ void AssetService::PassEnd(const std::shared_ptr<Run>& run) {
 
 engine::Task<void> AssetService::SaveRun(std::shared_ptr<Run> run) {
     std::weak_ptr<int> life = _life;
+    std::vector<std::string> partFiles;
+    for (const auto& d : run->updated)
+        if (IsArchive(d.item.path)) partFiles.push_back(StorageService::TempPath(GetRemoteUri(d.item.path)));
     auto saving = SavePatchAssets(std::move(run->updated));
     bool saved = co_await saving;
+    // Saved or refused, the fetched archives are done with: a refused one is fetched anew.
+    for (const auto& file : partFiles) HttpUtil::RemovePartFile(file);
     if (life.expired() || !saved) co_return;
     run->Report(1.0f);
 }

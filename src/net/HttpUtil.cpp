@@ -1,8 +1,13 @@
 #include "net/HttpUtil.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/async/Awaiters.h"
 #include "engine/core/Log.h"
 #include "engine/web/DownloadHandlers.h"
+#include "engine/web/PartialFile.h"
+#include "engine/web/RangeTransfer.h"
 #include "engine/web/WebRequest.h"
 #include "net/HttpMgr.h"
 
@@ -98,6 +103,16 @@ void HttpUtil::GetZip(const std::string& url, CallbackPtr callback, double timeo
     HttpMgr::instance()->StartCoroutine(RealGetZip(url, RequestReport(url, std::move(callback)), timeout));
 }
 
+void HttpUtil::GetZip(const std::string& url, const std::string& partFile, CallbackPtr callback, double timeout) {
+    HttpMgr::instance()->StartCoroutine(RealGetZipResumed(url, partFile, RequestReport(url, std::move(callback)), timeout));
+}
+
+void HttpUtil::RemovePartFile(const std::string& partFile) {
+    std::error_code ec;
+    std::filesystem::remove(partFile, ec);
+    std::filesystem::remove(engine::PartialFile::RecordPath(partFile), ec);
+}
+
 void HttpUtil::AddHeader(WebRequest& request, const std::optional<Dictionary>& headers) {
     if (!headers) return;
     for (const auto& [key, value] : *headers) request.SetRequestHeader(key, value);
@@ -161,6 +176,63 @@ engine::Routine HttpUtil::RealGetZip(std::string url, RequestReport report, doub
             if (request->hashBody) cb->OnBodyDigest(request->bodyDigest());
             cb->OnSuccess(request->TakeData());
         }
+    }
+}
+
+namespace {
+
+// The whole of a finished part file; nullopt when it cannot be read back.
+std::optional<ByteArray> ReadBack(const std::string& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) {
+        error = "cannot read back " + file;
+        return std::nullopt;
+    }
+    ByteArray bytes(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        error = "cannot read back " + file;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+engine::Routine HttpUtil::RealGetZipResumed(std::string url, std::string partFile, RequestReport report,
+                                            double timeout) {
+    co_await engine::WaitForEndOfFrame{};
+    engine::RangeTransferOptions options;
+    options.timeout = timeout;
+    options.stallTimeout = timeout;
+    // Owned by this frame: a routine stopped early pauses it, with what arrived synced to disk.
+    std::unique_ptr<engine::RangeTransfer> transfer = engine::RangeTransfer::Start(url, partFile, options);
+    transfer->onFetch = [url](const engine::RangeTransfer& t) {
+        if (t.length() > 0)
+            Log::Info("HttpUtil => Get Zip resumes at " + std::to_string(t.length()) + " of " + std::to_string(t.total()) +
+                      " bytes, url=" + url);
+    };
+    while (!transfer->Step()) {
+        if (report) report->OnProgress(transfer->progress());
+        co_await engine::NextFrame{};
+    }
+    const engine::RangeTransferResult& result = transfer->result();
+    std::string error = result.error;
+    std::optional<ByteArray> bytes;
+    if (result.status == engine::RangeTransferStatus::Completed) {
+        bytes = ReadBack(partFile, error);
+    } else if (error.empty()) {
+        error = std::string("the transfer ended ") + engine::ToString(result.status);
+    }
+    if (!bytes) {
+        report.Fail(static_cast<int>(result.httpCode), error);
+        Log::Warning("HttpUtil => Get Zip error:" + error);
+        co_return;
+    }
+    Log::Info("HttpUtil => Get Zip Request success, url=" + url);
+    if (IWebRequestCallback* cb = report.Final()) {
+        cb->OnProgress(1.0f);
+        cb->OnSuccess(std::move(*bytes));
     }
 }
 

@@ -49,6 +49,17 @@ public:
     using FailCallback = std::function<void(int code, const std::string& message)>;
     static void GetImage(const std::string& url, ImageCallback onImage, FailCallback onFail);
     static void GetZip(const std::string& url, CallbackPtr callback, double timeout);
+    // GetZip with resume support: the body is fetched into `partFile` with range requests, so an
+    // attempt that breaks off (a failed request, a run that ended) keeps what arrived there,
+    // beside the server's validator, and the next call for the same file asks only for the rest
+    // ("Range" with "If-Range"; a server whose file changed sends it whole again). The callback
+    // hears what GetZip's hears: progress, then the whole body as bytes, or the failure. The
+    // file stays after success too: the caller checks the body and removes the file
+    // (RemovePartFile) once the body is used or refused, so a file that fails its check is
+    // fetched anew.
+    static void GetZip(const std::string& url, const std::string& partFile, CallbackPtr callback, double timeout);
+    // Deletes a part file of GetZip and its validator record; a missing one is no error.
+    static void RemovePartFile(const std::string& partFile);
 
     static void AddHeader(engine::WebRequest& request, const std::optional<Dictionary>& headers);
     static std::string BuildUrl(const std::string& url, const std::optional<Dictionary>& query);
@@ -57,6 +68,8 @@ private:
     static engine::Routine RealGet(std::string url, RequestReport report, std::optional<Dictionary> headers,
                                    double timeout);
     static engine::Routine RealGetZip(std::string url, RequestReport report, double timeout);
+    static engine::Routine RealGetZipResumed(std::string url, std::string partFile, RequestReport report,
+                                             double timeout);
     static engine::Routine RealPost(std::string url, engine::WWWForm form, RequestReport report,
                                     std::optional<Dictionary> headers, double timeout);
     static engine::Routine RealGetImage(std::string url, ImageCallback onImage, RequestReport report);

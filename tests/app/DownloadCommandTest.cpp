@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -18,26 +17,16 @@
 #include "support/EngineFixture.h"
 #include "support/FileText.h"
 #include "support/NginxServer.h"
+#include "support/RunCommand.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using vantage::tooling::FaultKind;
 
-struct Result {
-    int status;
-    std::string output;
-};
+using Result = vtest::CommandResult;
 
-Result Download(const std::string& args) {
-    std::string cmd = std::string(VANTAGE_BINARY) + " download " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+Result Download(const std::string& args) { return vtest::RunCommand(std::string(VANTAGE_BINARY) + " download " + args); }
 
 // Bytes that tell their offsets apart.
 std::string Pattern(size_t size, uint32_t seed) {

@@ -1,5 +1,4 @@
 // The `vantage` binary end to end: options, exit status and the frame loop on content folders.
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -12,24 +11,14 @@
 
 #include "support/EngineFixture.h"
 #include "support/Loopback.h"
-#include "support/Nginx.h"
+#include "support/NginxServer.h"
+#include "support/RunCommand.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string output;
-};
+using Result = vtest::CommandResult;
 
-Result RunVantage(const std::string& args) {
-    std::string cmd = std::string(VANTAGE_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+Result RunVantage(const std::string& args) { return vtest::RunCommand(std::string(VANTAGE_BINARY) + " " + args); }
 
 class Player : public ::testing::Test {
 protected:
@@ -291,14 +280,20 @@ protected:
         unsetenv("VANTAGE_ZIPPWD");
         Player::TearDown();
     }
-    // `vantage serve` of the packed set on a free port.
-    int StartServe() {
-        int port = vtest::FreeLoopbackPort();
+    // `vantage serve` of the packed set on `port` (a free one when 0), with extra arguments
+    // (faults).
+    int StartServe(int port = 0, const std::vector<std::string>& extra = {}) {
+        if (port == 0) port = vtest::FreeLoopbackPort();
+        std::vector<std::string> args = {VANTAGE_BINARY, "serve", "--root", (dir / "server").string(), "--port",
+                                         std::to_string(port)};
+        args.insert(args.end(), extra.begin(), extra.end());
         serve_ = fork();
         if (serve_ == 0) {
-            std::string root = (dir / "server").string(), portText = std::to_string(port);
             freopen("/dev/null", "w", stdout);
-            execl(VANTAGE_BINARY, VANTAGE_BINARY, "serve", "--root", root.c_str(), "--port", portText.c_str(), nullptr);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(VANTAGE_BINARY, argv.data());
             _exit(127);
         }
         for (int i = 0; i < 200 && !vtest::Accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -336,6 +331,33 @@ TEST_F(ServedPlayer, TheLauncherUpdatesItsPatchLayerFromTheServedAssetSet) {
     std::string sent = ReadAll(events);
     EXPECT_NE(sent.find(R"("name":"zav_LaunchOperate_CheckRemoteVersion-Invoke ")"), std::string::npos) << sent;
     EXPECT_NE(sent.find(R"("name":"zav_LaunchOperate_Decompress")"), std::string::npos) << sent;
+}
+
+// An archive transfer that breaks off mid-way, three times in one launch: the launch gives up
+// with the bytes that arrived (and the server's validator) in the temporary folder, none in the
+// patch folder; the next launch asks only for the rest, verifies the whole and installs it.
+TEST_F(ServedPlayer, AnArchiveBrokenOffInOneLaunchIsResumedByTheNext) {
+    const int port = vtest::FreeLoopbackPort();
+    StartServe(port, {"--drop", "/0.0.3/assets/Lua.zip:3"});
+    auto log = dir / "run.log";
+    Result first = RunVantage("run " + Data() + " --frames 300 --log " + log.string() + ServerArgs(port));
+    StopServe();
+    EXPECT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(ReadAll(log).find("Vesk ====> 配置更新失败"), std::string::npos) << ReadAll(log);
+    std::vector<std::string> kept;
+    for (auto& e : std::filesystem::directory_iterator(dir / "data" / "Temp")) kept.push_back(e.path().filename().string());
+    ASSERT_EQ(kept.size(), 2u) << "the part file and its validator";
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "patch" / "assets" / "Lua"));
+
+    StartServe(port);
+    Result second = RunVantage("run " + Data() + " --frames 300 --log " + log.string() + ServerArgs(port));
+    StopServe();
+    EXPECT_EQ(second.status, 0) << second.output;
+    std::string text = ReadAll(log);
+    EXPECT_TRUE(InOrder(text, {"HttpUtil => Get Zip resumes at ", "HttpUtil => Get Zip Request success",
+                               "Lua start: running the patched scripts", "vantage: hot update completed: "}));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "patch" / "assets" / "Lua"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "data" / "Temp"));
 }
 
 // Scripts served as a hot update are the ones that run: the packaged start module takes the
@@ -465,9 +487,9 @@ TEST_F(ServedPlayer, FixedStepRunsRepeatByteForByte) {
     };
     runThrice("vantage serve", StartServe());
     StopServe();
-    if (!vtest::Nginx::Installed()) GTEST_SKIP() << "nginx is not installed";
-    vtest::Nginx nginx(dir / "server", dir / "nginx");
-    ASSERT_TRUE(nginx.Start()) << ReadAll(nginx.errorLog());
+    if (!vtest::NginxServer::Installed()) GTEST_SKIP() << "nginx is not installed";
+    vtest::NginxServer nginx(dir / "server", dir / "nginx");
+    ASSERT_TRUE(nginx.running()) << nginx.ErrorLog();
     runThrice("nginx", nginx.port());
 }
 

@@ -1,7 +1,6 @@
 // The asset tools end to end: bad arguments give the usage line and status 2, failures leave
 // nothing behind, and the cases found wanting (a bare key prefix, a set name with "..", a number
 // that is no number, a second server on a used port).
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <signal.h>
@@ -14,24 +13,15 @@
 
 #include "support/EngineFixture.h"
 #include "support/Loopback.h"
+#include "support/RunCommand.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string output;
-};
+using Result = vtest::CommandResult;
 
-Result Shell(const std::string& command) {
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+Result Shell(const std::string& command) { return vtest::RunCommand(command); }
 
 std::string Vantage() { return VANTAGE_BINARY; }
 

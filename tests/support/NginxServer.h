@@ -1,7 +1,8 @@
 #pragma once
 // nginx on a free loopback port serving one folder, started by a test or a benchmark and
 // stopped with it (and with the process: a killed test leaves no server behind). One worker, no
-// daemon; `extra` adds directives to the server block (a throttled or range-less location).
+// daemon; `extra` adds directives to the server block (a throttled or range-less location;
+// RangeLog(work) to log each request with its range headers, read back with AccessLog()).
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -20,6 +21,11 @@ class NginxServer {
 public:
     static constexpr const char* kBinary = "/usr/sbin/nginx";
     static bool Installed() { return access(kBinary, X_OK) == 0; }
+    // For `extra` of a server working below `work`: one line per request, "METHOD URI STATUS
+    // range=RANGE if-range=IF-RANGE".
+    static std::string RangeLog(const std::filesystem::path& work) {
+        return "access_log " + AccessLogPath(work).string() + " ranges;";
+    }
 
     // Starts serving `root`; its configuration, logs and temporary files go below `work`.
     NginxServer(const std::filesystem::path& root, const std::filesystem::path& work, const std::string& extra = "")
@@ -32,6 +38,7 @@ public:
             << "daemon off; master_process off; worker_processes 1; pid " << (work / "nginx.pid").string()
             << ";\nerror_log " << ErrorLogPath().string() << ";\nevents { worker_connections 1024; }\nhttp {\n"
             << "  access_log off; sendfile on; tcp_nopush on; keepalive_requests 10000;\n"
+            << "  log_format ranges escape=none '$request_method $uri $status range=$http_range if-range=$http_if_range';\n"
             << "  client_body_temp_path " << tmp << "/body; proxy_temp_path " << tmp << "/proxy;\n"
             << "  fastcgi_temp_path " << tmp << "/fastcgi; uwsgi_temp_path " << tmp << "/uwsgi;\n"
             << "  scgi_temp_path " << tmp << "/scgi;\n"
@@ -58,14 +65,18 @@ public:
     int port() const { return port_; }
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
     std::filesystem::path ErrorLogPath() const { return work_ / "logs/error.log"; }
-    std::string ErrorLog() const {
-        std::ifstream in(ErrorLogPath());
+    std::string ErrorLog() const { return Read(ErrorLogPath()); }
+    // The requests logged so far under RangeLog.
+    std::string AccessLog() const { return Read(AccessLogPath(work_)); }
+
+private:
+    static std::filesystem::path AccessLogPath(const std::filesystem::path& work) { return work / "logs/access.log"; }
+    static std::string Read(const std::filesystem::path& file) {
+        std::ifstream in(file);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
-
-private:
     std::filesystem::path work_;
     int port_ = 0;
     pid_t pid_ = 0;
