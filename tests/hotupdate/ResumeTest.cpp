@@ -76,6 +76,20 @@ TEST_F(ResumedArchive, ARetryAsksOnlyForTheBytesTheBrokenTransferLacked) {
     EXPECT_FALSE(HoldsTransferFiles(Patch()));
 }
 
+// A server that answers the range request with the whole archive (200): the kept bytes are
+// dropped first, so nothing is spliced.
+TEST_F(ResumedArchive, AServerThatIgnoresRangesSendsTheWholeArchiveAgain) {
+    http->AddFault({FaultKind::Drop, kArchive, 0, 0, 1});
+    http->AddFault({FaultKind::NoRange, kArchive, 0, 0, -1});
+    vtest::LogRecorder log;
+    RunUpdate();
+    ASSERT_EQ(Assets().updateStatus().outcome, UpdateOutcome::Completed) << Assets().updateStatus().detail;
+    EXPECT_GT(ResumedAt(log), 0);
+    EXPECT_TRUE(log.Contains("started again from zero"));
+    EXPECT_EQ(ReadText(Patch() / "assets/Lua/blob.bin"), blob);
+    EXPECT_FALSE(fs::exists(PartFile()));
+}
+
 TEST_F(ResumedArchive, ARunThatGivesUpLeavesThePartInTheTemporaryFolderForTheNextLaunch) {
     http->AddFault({FaultKind::Drop, kArchive, 0, 0, 3});
     RunUpdate();
