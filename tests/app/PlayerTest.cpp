@@ -458,6 +458,68 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
     }
 }
 
+// A level played by the autoplay with the fixed step and a seed repeats byte for byte: two runs
+// from an empty data folder at the same path write the same log, events and native calls. The
+// level is played through: the NPCs made, the target aimed at through the camera and shot, the
+// bullet followed, the level won, its shots, hits and kills in the summary.
+TEST_F(Player, AnAutoplayedLevelRepeatsByteForByte) {
+    std::vector<std::string> first;
+    for (int i = 0; i < 2; ++i) {
+        auto log = dir / "run.log", events = dir / "events.jsonl", native = dir / "native.jsonl";
+        for (const auto& p : {dir / "data", log, events, native}) std::filesystem::remove_all(p);
+        Result r = RunVantage("run " + Data() + " --frames 5000 --seed 7 --asset-url http://127.0.0.1:1 --autoplay --log " +
+                              log.string() + " --events " + events.string() + " --native-log " + native.string());
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::vector<std::string> files = {ReadAll(log), ReadAll(events), ReadAll(native)};
+        EXPECT_TRUE(InOrder(files[0], {"FpsScene: level Level1: 3 NPCs, 1 items, 0 lanes", "FpsScene: level Level1 started",
+                                       "Autoplay: aim at NPC 1 (head)", "FpsScene: shot 1 hits NPC 1 in the head",
+                                       "FpsScene: bullet flight ended", "FpsScene: NPC 1 falls, shot in the head",
+                                       "FpsScene: level Level1 over after", ": won", "Autoplay: done"}));
+        EXPECT_TRUE(InOrder(r.output, {"levels        Level1 won (1 shot, 1 hit, 1 kill)", "errors        0"}));
+        if (i == 0) {
+            first = files;
+            continue;
+        }
+        for (size_t f = 0; f < files.size(); ++f) EXPECT_EQ(FirstDifference(files[f], first[f]), "") << "file " << f;
+    }
+}
+
+// A level file that does not read, or names a template that does not exist, is reported with
+// the level, the place and the key; the game goes back home and nothing crashes (the autoplay,
+// strict, ends the run with status 1 for the error).
+TEST_F(Player, ABadLevelIsReportedAndTheGameGoesHome) {
+    struct Case {
+        const char* name;
+        std::string (*change)(std::string);
+        const char* reported;
+    } cases[] = {
+        {"a template that does not exist",
+         [](std::string t) {
+             size_t second = t.find("Targets/SAMcharacter/npc_person", t.find("Targets/SAMcharacter/npc_person") + 1);
+             return t.replace(second, std::string("Targets/SAMcharacter/npc_person").size(), "Targets/nobody");
+         },
+         "FpsScene: level Level1 cannot be played: level Level1: npcList[1].resPath: "},
+        {"text that is not JSON", [](std::string t) { return t.substr(0, t.size() / 2); },
+         "FpsScene: level Level1 cannot be played: ExtendFunction.ReadConfig: level Level1: not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir / "content");
+        std::filesystem::remove_all(dir / "data");
+        auto content = CopyContent(dir / "content");
+        auto level = content / "resources" / "LevelConfigs" / "Level1.json";
+        std::string text = c.change(ReadAll(level));
+        std::ofstream(level, std::ios::trunc) << text;
+        auto log = dir / "run.log";
+        Result r = RunVantage("run " + Data() + " --content " + content.string() +
+                              " --frames 5000 --asset-url http://127.0.0.1:1 --autoplay --log " + log.string());
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_TRUE(InOrder(ReadAll(log), {c.reported, "FpsScene: destroyed"}));
+        EXPECT_TRUE(InOrder(r.output, {"scenes        GameLauncher -> Home -> FpsScene -> Home",
+                                       "levels        Level1 failed: the level file does not load"}));
+    }
+}
+
 // With the fixed step, runs against a served set repeat byte for byte: the log, the analytics
 // events and the native SDK calls, the whole update included, whichever server answers and
 // however fast. Three runs per server, each from an empty data folder at the same path.

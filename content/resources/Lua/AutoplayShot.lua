@@ -39,7 +39,12 @@ return {
         },
         {
             name = "level NPCs in place",
-            done = function() return scene().play ~= nil end,
+            done = function(ap)
+                if not ap:inScene("FpsScene") then
+                    error("Autoplay: the level was over before its NPCs were in place")
+                end
+                return scene().play ~= nil
+            end,
         },
         {
             name = "level targets shot",

@@ -55,7 +55,10 @@ function FpsScene:begin()
     self:showCity(self.level.city or "Classical_city")
     local ok, failure = pcall(self.load, self, name)
     if not ok then
-        Debug.LogError("FpsScene: level " .. tostring(name) .. " cannot be played: " .. tostring(failure))
+        -- The failure names the level, the place and the key; where in this script it was
+        -- raised says nothing more.
+        local reason = string.gsub(tostring(failure), "^[^:\n]+:%d+: ", "")
+        Debug.LogError("FpsScene: level " .. tostring(name) .. " cannot be played: " .. reason)
         LevelReport.End("failed: the level file does not load")
         self:leave()
         return

@@ -50,14 +50,19 @@ LevelNpc.CHEST_HEIGHT = 1.3
 ---@param config NpcConfig|nil
 ---@return LevelNpc
 function LevelNpc.new(play, npc, id, config)
+    local hp = 100
+    if config and config.hp > 0 then
+        hp = config.hp
+    end
     local self = setmetatable({
         play = play,
         config = config,
         npc = npc,
         id = id,
-        person = config == nil and false or config.type == 0,
+        -- Traffic cars have no record in the file.
+        person = config ~= nil and config.type == 0,
         target = config ~= nil and config.locate == 0,
-        hp = (config and config.hp > 0) and config.hp or 100,
+        hp = hp,
         down = false,
         events = {},
         next = 1,
@@ -306,21 +311,33 @@ function LevelNpc:scheduleReaction(distance)
         return true
     end
     self.npc:ExceptRespTimer(except.respTime, function()
+        -- The NPC has forgotten the fired timer (respTimerId is 0 again) before this runs.
         self.play:giveTimer()
         self:react()
     end)
+    if self.npc.respTimerId == 0 then
+        -- The timer service refused it (its ids all in use elsewhere; it logged why).
+        self.play:giveTimer()
+        self:react()
+    end
     return true
 end
 
 -- How far, in units, the news of a shot travels in a second.
 LevelNpc.REACTION_DISTANCE = 20
 
--- The reaction begins: its events replace the rest of the timeline, timed from now.
+-- The reaction begins: its events replace the rest of the timeline, timed from now. Called
+-- when its timer fires, or earlier when the NPC is hit (its timer is then cancelled); an NPC
+-- without a scheduled reaction goes on as it was.
 function LevelNpc:react()
-    if self.down or self.reacted then
+    if self.down or self.reacted or not self.reaction then
         return
     end
     self.reacted = true
+    if self.npc.respTimerId > 0 then
+        self.npc:RemoveExceptRespTimer()
+        self.play:giveTimer()
+    end
     print("FpsScene: NPC " .. self.id .. " reacts")
     self.events = self.reaction
     self.next = 1
@@ -362,17 +379,17 @@ end
 -- The fall-down variant that hands the body to physics.
 LevelNpc.RAGDOLL = -10000
 
--- Where a shot at this NPC should go: its head zone for a person when `head`, else its chest
--- (a vehicle: its middle).
+-- Where a shot at this NPC should go: for a person the middle of its head (between the head
+-- bone and the head-top end) when `head`, else its upper spine; for a vehicle its middle.
 ---@param head boolean
 ---@return Vector3
 function LevelNpc:aimPoint(head)
     local npc = self.npc
     if self.person then
-        for _, zone in ipairs(npc.gameObject:GetComponentsInChildren("NpcInjuryLevel")) do
-            if (head and zone.Level == 2) or (not head and zone.Level == 1 and zone.gameObject.name:find("Spine2")) then
-                return zone.transform.position
-            end
+        if head and not IsNull(npc.head) and not IsNull(npc.headTopEnd) then
+            return Vector3.Lerp(npc.head.position, npc.headTopEnd.position, 0.5)
+        elseif not head and not IsNull(npc.upper) then
+            return npc.upper.position
         end
     end
     return npc.transform.position + Vector3(0, self.person and LevelNpc.CHEST_HEIGHT or 1, 0)
