@@ -233,8 +233,34 @@ TEST_F(LevelPlayTest, TrafficCarsAreParkedAtTheirLanesEndAndTakenAgain) {
     EXPECT_EQ(Lua().DoString("return NpcSystem.Instance:ParkedCount('Targets/npc_car')").As<int>(), 1);
     Play(1.5);  // the lane's second car, 7 s after the first
     EXPECT_EQ(Lua().DoString("return NpcSystem.Instance:ParkedCount('Targets/npc_car')").As<int>(), 0);
-    EXPECT_TRUE(Lua().DoString("return play.order[2].npc.gameObject == firstCar and play.order[2].id == 9102").As<bool>());
+    // The first car left the level; the one on the lane now is its object with the next id.
+    EXPECT_TRUE(Lua().DoString("return #play.order == 1 and play.order[1].npc.gameObject == firstCar and "
+                               "play.order[1].id == 9102 and play.npcs[9101] == nil").As<bool>());
     EXPECT_TRUE(errors.empty()) << errors[0];
+}
+
+// The levels that ship play without a script error: 30 s of their timelines (walks, shooting
+// events, traffic), then every target shot in the head from the level's vantage point.
+TEST_F(LevelPlayTest, TheShippedLevelsPlayAndAreWonByHeadShots) {
+    for (const char* level : {"Level1", "Level2", "Level3"}) {
+        SCOPED_TRACE(level);
+        Lua().SetGlobal("levelName", std::string(level));
+        Lua().DoString(R"(
+            local model = ExtendFunction.ReadConfig(levelName)
+            camera.transform.position = model.playerPosition
+            play = LevelPlay.new(levelName, model, model.gameTime, camera)
+            play:generate())");
+        Play(30);
+        Lua().DoString(R"(
+            for _, target in ipairs(play:targetsUp()) do
+                ShootAt(target:aimPoint(true))
+            end
+            Advance(0.01))");
+        EXPECT_EQ(Lua().DoString("return play.result or 'still playing'").As<std::string>(), "won");
+        EXPECT_TRUE(errors.empty()) << errors[0];
+        Lua().DoString("for _, who in ipairs(play.order) do Object.DestroyImmediate(who.npc.gameObject) end");
+    }
+    EXPECT_TRUE(Logged("FpsScene: NPC 10 fires at "));
 }
 
 // Levels that name what does not exist fail naming the level, the place and the key.

@@ -147,6 +147,18 @@ function LevelPlay:add(who)
     self.order[#self.order + 1] = who
 end
 
+-- Takes `who` out of the level (a traffic car parked at the end of its lane).
+---@param who LevelNpc
+function LevelPlay:remove(who)
+    self.npcs[who.id] = nil
+    for index, other in ipairs(self.order) do
+        if other == who then
+            table.remove(self.order, index)
+            return
+        end
+    end
+end
+
 ---@param config ItemConfig
 ---@param place string
 function LevelPlay:placeItem(config, place)
@@ -197,7 +209,7 @@ function LevelPlay:spawnCar(lane)
         end
         -- At the end of its lane the car leaves play: parked for the lane's next car.
         who.down = true
-        self.npcs[id] = nil
+        self:remove(who)
         NpcSystem.Instance:PushGameObject(car.gameObject)
     end)
 end
