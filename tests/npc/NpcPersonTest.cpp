@@ -328,6 +328,7 @@ TEST_F(NpcPersonTest, SetTextureGivesBodyAndHeadTheirOwnCopies) {
     engine::Ref<engine::Texture2D> last(before);
     engine::Object::DestroyImmediate(a->gameObject());
     EXPECT_FALSE(last) << "the copies end with the NPC";
+    b->SetTexture(body);  // and one NPC keeps its copies until the engine ends
 }
 
 TEST_F(NpcPersonTest, SetTextureWithoutABodyFails) {
