@@ -82,7 +82,7 @@ void NpcBase::ExceptRespTimer(float respTime, std::function<void()> callback) {
             if (NpcBase* npc = self.get(); npc && npc->respTimerId == firedId && firedId > 0) npc->respTimerId = 0;
             if (callback) callback();
         },
-        "NpcBase(" + std::to_string(Id) + ")");
+        Id);
     if (id != 0) respTimerId = id;
 }
 

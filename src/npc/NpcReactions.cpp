@@ -14,7 +14,7 @@ NpcReactions::~NpcReactions() {
     *self_ = nullptr;
 }
 
-int NpcReactions::Schedule(float delay, std::function<void(int)> onFire, const std::string& owner) {
+int NpcReactions::Schedule(float delay, std::function<void(int)> onFire, int ownerId) {
     TimerHelper* service = TimerHelper::Instance();
     // The id is known only once the service has made the timer; a delay under a millisecond
     // fires inside the call, before it is known, and reports -1.
@@ -27,7 +27,8 @@ int NpcReactions::Schedule(float delay, std::function<void(int)> onFire, const s
             if (onFire) onFire(*firedId);
         });
     } catch (const Framework::Utilities::TimerLimitError& e) {
-        engine::Log::Error(owner + " >> ExceptRespTimer: the reaction was refused, " + e.what());
+        engine::Log::Error("NpcBase(" + std::to_string(ownerId) + ") >> ExceptRespTimer: the reaction was refused, " +
+                           e.what());
         return 0;
     }
     if (id <= 0) return id;

@@ -28,8 +28,8 @@ public:
     // Schedules `onFire` `delay` seconds from now. `onFire` receives the fired timer's id after
     // the timer has been forgotten here. Returns the id, -1 when the delay is under a
     // millisecond (then `onFire(-1)` has already run), or 0 when the service refused the timer
-    // (every id in use; logged as an error naming `owner`).
-    int Schedule(float delay, std::function<void(int)> onFire, const std::string& owner);
+    // (every id in use; logged as an error naming the NPC `ownerId`).
+    int Schedule(float delay, std::function<void(int)> onFire, int ownerId);
     // Cancels every pending timer this list made.
     void CancelAll();
     size_t PendingCount() const { return pending_.size(); }

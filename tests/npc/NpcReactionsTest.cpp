@@ -105,6 +105,16 @@ TEST_F(NpcReactions, EveryPendingReactionEndsWithTheNpcAndWithRemove) {
     EXPECT_TRUE(TimerHelper::Instance()->handlers().empty());
 }
 
+TEST_F(NpcReactions, AReactionMayEndItsOwnNpc) {
+    NpcBase* npc = NewCar();
+    int later = 0;
+    npc->ExceptRespTimer(0.3f, std::function<void()>([&] { ++later; }));
+    npc->ExceptRespTimer(0.1f, std::function<void()>([npc] { engine::Object::DestroyImmediate(npc->gameObject()); }));
+    Frames(30, 0.02f);
+    EXPECT_EQ(later, 0) << "the NPC's other reaction ended with it";
+    EXPECT_TRUE(TimerHelper::Instance()->handlers().empty());
+}
+
 TEST_F(NpcReactions, WithoutAnyReactionRemoveTouchesNoTimer) {
     int fired = 0;
     TimerHelper::Instance()->AddOneTimeCallTimer(0.1f, [&] { ++fired; });
