@@ -92,6 +92,11 @@ void NpcBase::RemoveExceptRespTimer() {
 }
 
 void NpcBase::ResetForReuse() {
+    // Parked objects are inactive, and most of what a reset touches is found among the active
+    // parts only: reset half an NPC and it would not be a new one.
+    if (!gameObject()->activeInHierarchy())
+        throw std::logic_error("NpcBase.ResetForReuse: the NPC '" + gameObject()->name() +
+                               "' is inactive; activate it before resetting it");
     RemoveExceptRespTimer();
     // Path tweens move the transform, other tweens may belong to the object or this behaviour.
     engine::Tweens::Kill(transform());

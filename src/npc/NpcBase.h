@@ -104,7 +104,8 @@ public:
     // re-enables its animator from the default state. The subclasses also undo what the
     // previous life added (props, aim marker, ragdoll, textures, sound). The object must be
     // active (the pool activates it first). Creation is not run again, so nothing it added
-    // (hit zones, the engine sound) is added twice.
+    // (hit zones, the engine sound) is added twice. An inactive NPC is refused with
+    // std::logic_error, unchanged.
     virtual void ResetForReuse();
 
     void OnDestroy() override;

@@ -153,6 +153,17 @@ TEST_F(NpcReuse, AReusedVehicleIsExactlyANewOneWithOneEngineSound) {
     EXPECT_EQ(staleReactions, 0);
 }
 
+TEST_F(NpcReuse, AParkedNpcMustBeActivatedBeforeItIsReset) {
+    NpcPerson* npc = NewPerson(1);
+    npc->Hat();
+    Park(npc);
+    EXPECT_THROW(npc->ResetForReuse(), std::logic_error);
+    npc->gameObject()->SetActive(true);
+    EXPECT_EQ(npc->headTopEnd->gameObject()->GetComponentsInChildren<NpcHat>().size(), 1u) << "refused, unchanged";
+    npc->ResetForReuse();
+    EXPECT_TRUE(npc->headTopEnd->gameObject()->GetComponentsInChildren<NpcHat>().empty());
+}
+
 TEST_F(NpcReuse, AnNpcThatTargetedAReusedOneLetsItGo) {
     NpcPerson* shooter = NewPerson(1);
     NpcPerson* target = NewPerson(2);
