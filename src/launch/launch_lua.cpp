@@ -7,12 +7,17 @@
 #include "engine/resources/Sprite.h"
 #include "launch/GameManager.h"
 #include "launch/GlobalVariable.h"
+#include "launch/GmToolSetActive.h"
 #include "launch/InputBehaviour.h"
 #include "launch/LaunchModule.h"
+#include "launch/LaunchPanel.h"
 #include "launch/LuaBaseBehaviour.h"
 #include "launch/LuaService.h"
+#include "launch/NpcPanel.h"
+#include "launch/ResUiBaseCs.h"
 #include "launch/SceneFps.h"
 #include "launch/SceneHome.h"
+#include "launch/SceneLauncher.h"
 #include "launch/UIManager.h"
 
 namespace lua = engine::lua;
@@ -100,6 +105,12 @@ void RegisterViews(lua::Registry& r) {
         .Property("self", [](const LuaBaseBehaviour& b) { return b.self; })
         .Property("isQuit", [](const LuaBaseBehaviour& b) { return b.isQuit; })
         .Method("Close", &LuaBaseBehaviour::Close);
+    // The start-up's own views and tools: scripts find them like any component.
+    r.Class<LaunchPanel, engine::Behaviour>("LaunchPanel").Fields();
+    r.Class<SceneLauncher, engine::Behaviour>("SceneLauncher");
+    r.Class<ResUiBaseCs, engine::Behaviour>("ResUiBaseCs");
+    r.Class<NpcPanel, engine::Behaviour>("NpcPanel");
+    r.Class<GmToolSetActive, engine::Behaviour>("GmToolSetActive");
 }
 
 }  // namespace

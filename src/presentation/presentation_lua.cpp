@@ -6,8 +6,12 @@
 #include "engine/lua/ScriptCallback.h"
 #include "presentation/BulletPath.h"
 #include "presentation/CameraShake.h"
+#include "presentation/CameraClear.h"
 #include "presentation/CityLoader.h"
+#include "presentation/ConstantDistance.h"
 #include "presentation/EmitterCtrl.h"
+#include "presentation/FlareInjection.h"
+#include "presentation/KoFps/Bullet.h"
 #include "presentation/KoFps/Gun.h"
 #include "presentation/KoFps/GunAnimator.h"
 #include "presentation/KoFps/Player.h"
@@ -31,7 +35,10 @@ void RegisterPresentationLua(lua::Registry& r) {
     r.Enum<DayOrNightType>("DayOrNightType", {{"DAY", DayOrNightType::DAY},
                                               {"DUSK", DayOrNightType::DUSK},
                                               {"NIGHT", DayOrNightType::NIGHT}});
+    r.Value<FPS::Scripts::Renderer::RendererInfo>("RendererInfo").Fields();
+    r.Value<FPS::Scripts::Renderer::SettingProperty>("SettingProperty").Fields();
     r.Class<LightMapConfig, engine::Behaviour>("LightMapConfig")
+        .Fields()
         .StaticProperty("sInstance", [] { return LightMapConfig::sInstance(); })
         .StaticProperty("sConfigStack", [] { return LightMapConfig::sConfigStack(); })
         .Property("currentTimeType", &LightMapConfig::currentTimeType)
@@ -133,4 +140,8 @@ void RegisterPresentationLua(lua::Registry& r) {
         .Method("Stop", &SoundPlayer::Stop)
         .Method("PlayOneShot", &SoundPlayer::PlayOneShot, lua::Names{"path", "volume"})
         .Method("SetPitch", &SoundPlayer::SetPitch, lua::Names{"pitch"});
+    r.Class<FPS::Scripts::KoFps::Bullet, engine::Behaviour>("Bullet");
+    r.Class<CameraClear, engine::Behaviour>("CameraClear");
+    r.Class<ConstantDistance, engine::Behaviour>("ConstantDistance").Fields();
+    r.Class<FlareInjection, engine::Behaviour>("FlareInjection").Fields();
 }

@@ -1,6 +1,8 @@
 // The SDK layer's classes for the scripts: the analytics manager with its single instance and
 // every operation (see docs/lua-binding.md).
 #include "engine/lua/Binder.h"
+#include "sdk/Common/NativeReceiver.h"
+#include "sdk/Demo/ZavSdkDemo.h"
 #include "sdk/Event/EventMgr.h"
 #include "sdk/Event/LuaEventParams.h"
 #include "sdk/SdkModule.h"
@@ -54,4 +56,6 @@ void RegisterSdkLua(lua::Registry& r) {
                 },
                 lua::Names{"keys"})
         .Method("user_delete", &EventMgr::user_delete);
+    r.Class<ZavSDK::Scripts::Common::NativeReceiver, engine::Behaviour>("NativeReceiver");
+    r.Class<ZavSDK::Demo::ZavSdkDemo, engine::Behaviour>("ZavSdkDemo").Fields();
 }

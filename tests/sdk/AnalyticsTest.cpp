@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SdkFixture.h"
+#include "engine/lua/Registrations.h"
 #include "engine/lua/Registry.h"
 #include "engine/lua/State.h"
 #include "launch/analytics/AnalyticsModule.h"
@@ -137,6 +138,7 @@ protected:
     void SetUp() override {
         EventManagerTest::SetUp();
         auto reg = std::make_shared<lua::Registry>();
+        lua::RegisterEngineLua(*reg);  // the SDK's components derive from the engine's classes
         RegisterSdkLua(*reg);
         RegisterAnalyticsLua(*reg);
         state = std::make_unique<lua::State>();

@@ -18,6 +18,7 @@ struct HasFields<T, std::void_t<decltype(std::declval<T&>().Fields(std::declval<
 
 struct ComponentType {
     std::string name;
+    std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> make;
     std::function<void(Component&, FieldReader&)> read;
     std::function<void(const Component&, FieldWriter&)> write;
@@ -32,6 +33,7 @@ public:
     void Register(const std::string& name) {
         ComponentType t;
         t.name = name;
+        t.type = typeid(T);
         t.make = [] { return std::make_unique<T>(); };
         if constexpr (HasFields<T>::value) {
             // A component may check its fields together once they are read:
@@ -57,6 +59,8 @@ public:
     const ComponentType* Find(const Component& c) const;
     const std::string& NameOf(const Component& c) const;
     bool Contains(const std::string& name) const { return byName_.count(name) != 0; }
+    // Every registered type by name.
+    const std::map<std::string, ComponentType>& types() const { return byName_; }
 
 private:
     ComponentRegistry();

@@ -1,13 +1,21 @@
 #pragma once
-// One declaration of a component's fields serves loading from content, cloning and inspection:
+// One declaration of a component's fields serves loading from content, cloning, inspection and
+// scripts (the Lua binder's .Fields()):
 //
 //   template <class V> void Fields(V& v) { v("speed", speed); v("target", target); }
 //
-// A field type is supported through FieldCodec<T>; specialise it for new value types.
+// A field the class keeps behind a getter and a setter (a value it keeps within bounds) names
+// the pair instead of the member; every reader and writer then goes through them:
+//
+//   v("alpha", Accessor(this, &CanvasGroup::alpha, &CanvasGroup::set_alpha));
+//
+// A field type is supported through FieldCodec<T>; specialise it for new value types. A visitor
+// takes each field as `T&&` (or `const T&` when it only reads), so that accessor fields reach it.
 #include <functional>
 #include <map>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -45,6 +53,39 @@ struct WriteContext {
 
 template <class T, class = void>
 struct FieldCodec;
+
+// A field read through a getter and written through a setter of its class (see above).
+template <class C, class G, class S>
+struct FieldAccessor {
+    using value_type = std::remove_cvref_t<decltype((std::declval<const C&>().*std::declval<G>())())>;
+    C* self;
+    G getter;
+    S setter;
+    value_type get() const { return (self->*getter)(); }
+    void set(value_type v) const { (self->*setter)(std::move(v)); }
+};
+
+template <class C, class G, class S>
+FieldAccessor<C, G, S> Accessor(C* self, G getter, S setter) {
+    static_assert(std::is_member_function_pointer_v<G> && std::is_member_function_pointer_v<S>,
+                  "an accessor field names a getter and a setter member function");
+    return {self, getter, setter};
+}
+
+template <class T>
+struct IsFieldAccessor : std::false_type {};
+template <class C, class G, class S>
+struct IsFieldAccessor<FieldAccessor<C, G, S>> : std::true_type {};
+
+// The value type of a declared field: the member's type, or an accessor's value type.
+template <class F, class = void>
+struct FieldValueOf {
+    using type = std::remove_cvref_t<F>;
+};
+template <class F>
+struct FieldValueOf<F, std::enable_if_t<IsFieldAccessor<std::remove_cvref_t<F>>::value>> {
+    using type = typename std::remove_cvref_t<F>::value_type;
+};
 
 // Numbers, text and booleans.
 template <class T>
@@ -139,6 +180,11 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
+template <class T>
+struct IsRefField : std::false_type {};
+template <class T>
+struct IsRefField<Ref<T>> : std::true_type {};
+
 // References to objects: resolved after the whole hierarchy exists; null stays null.
 template <class T>
 struct FieldCodec<Ref<T>> {
@@ -161,18 +207,33 @@ struct FieldCodec<Ref<T>> {
     static Json Write(const Ref<T>& r, WriteContext& ctx) { return r ? ctx.refer(r.get()) : Json(nullptr); }
 };
 
+// Accessor fields: read into a copy of the current value, then handed to the setter.
+template <class C, class G, class S>
+struct FieldCodec<FieldAccessor<C, G, S>> {
+    using A = FieldAccessor<C, G, S>;
+    using T = typename A::value_type;
+    static void Read(const Json& j, const A& a, ReadContext& ctx) {
+        // References resolve after the whole hierarchy is read, into the field itself.
+        static_assert(!IsRefField<T>::value, "a reference field names its member, not an accessor");
+        T value = a.get();
+        FieldCodec<T>::Read(j, value, ctx);
+        a.set(std::move(value));
+    }
+    static Json Write(const A& a, WriteContext& ctx) { return FieldCodec<T>::Write(a.get(), ctx); }
+};
+
 // Reads each declared field present in a JSON object; unknown names are an error.
 class FieldReader {
 public:
     FieldReader(const Json& fields, ReadContext& ctx) : fields_(fields), ctx_(ctx) {}
     template <class T>
-    void operator()(const char* name, T& field) {
+    void operator()(const char* name, T&& field) {
         seen_.push_back(name);
         auto it = fields_.find(name);
         if (it == fields_.end()) return;
         std::string outer = ctx_.where;
         ctx_.where = outer + " field '" + name + "'";
-        FieldCodec<T>::Read(*it, field, ctx_);
+        FieldCodec<std::remove_cvref_t<T>>::Read(*it, field, ctx_);
         ctx_.where = outer;
     }
     void CheckUnknown() const;

@@ -8,6 +8,7 @@
 //           .Method("LoadRes", [](NpcBase& n, std::string a, int b) {...})  //   count
 //           .Property("Id", &NpcBase::Id)                              // data member: get and set
 //           .Property("state", &NpcBase::state, &NpcBase::set_state)   // getter, setter
+//           .Fields()                                                  // every field of Fields()
 //           .Static("Count", &NpcBase::Count)                          // NpcBase.Count()
 //           .StaticProperty("Instance", [] { return NpcBase::Instance; })
 //           .Enum<NpcState>("NpcState", {{"BORN", NpcState::BORN}, {"IDLE", NpcState::IDLE}});
@@ -21,6 +22,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Object.h"
 #include "engine/lua/Invoke.h"
 #include "engine/lua/Registry.h"
@@ -78,6 +80,63 @@ std::function<void(lua_State*)> StaticSetter(S s) {
 }
 
 void AddOverload(MethodInfo& m, Overload o);
+
+// The names and Lua types of the fields a class declares.
+struct FieldLister {
+    struct Entry {
+        std::string name;
+        TypeNamer type;
+    };
+    std::vector<Entry> fields;
+    template <class F>
+    void operator()(const char* name, F&&) {
+        fields.push_back({name, &LuaTypeName<typename FieldValueOf<F>::type>});
+    }
+};
+
+// Runs `op` on the index-th declared field of an instance (a member or an accessor).
+template <class Op>
+struct FieldAt {
+    int index;
+    Op& op;
+    int seen = 0;
+    template <class F>
+    void operator()(const char*, F&& field) {
+        if (seen++ == index) op(field);
+    }
+};
+
+template <class T>
+int PushField(lua_State* L, T& self, int index) {
+    int pushed = 0;
+    auto op = [&](auto& field) {
+        using F = std::remove_cvref_t<decltype(field)>;
+        using V = typename FieldValueOf<F>::type;
+        // A copy, never a pointer into the object: Lua may keep it longer than the object lives.
+        if constexpr (IsFieldAccessor<F>::value)
+            pushed = Stack<V>::Push(L, field.get());
+        else
+            pushed = Stack<V>::Push(L, static_cast<const V&>(field));
+    };
+    FieldAt<decltype(op)> visit{index, op};
+    self.Fields(visit);
+    return pushed;
+}
+
+template <class T>
+void SetField(lua_State* L, T& self, int index) {
+    auto op = [&](auto& field) {
+        using F = std::remove_cvref_t<decltype(field)>;
+        using V = typename FieldValueOf<F>::type;
+        V value = Stack<V>::Get(L, 3);
+        if constexpr (IsFieldAccessor<F>::value)
+            field.set(std::move(value));
+        else
+            field = std::move(value);
+    };
+    FieldAt<decltype(op)> visit{index, op};
+    self.Fields(visit);
+}
 
 }  // namespace detail
 
@@ -185,7 +244,7 @@ public:
     template <class G, class S>
     ClassBuilder& Property(const std::string& name, G get, S set) {
         Property(name, get);
-        PropertyInfo& p = info_->properties.back();
+        PropertyInfo& p = *FindProperty(name);
         const ClassInfo* cls = info_;
         using SetParams = typename detail::CallableOf<S>::Params;
         if constexpr (std::is_member_function_pointer_v<S>) {
@@ -206,6 +265,36 @@ public:
         }
         return *this;
     }
+    // Every field T declares in its Fields() (engine/core/Fields.h), as a property read and
+    // written as content and inspection see it: a member directly, an accessor field through
+    // its getter and setter. A Property of the same name, before or after, takes the field's
+    // place (an event handle, a setter with effects that loading content must not have); fields
+    // a registered base already offers are left to the base. The declaration is read once from
+    // a default-made instance: of T, or for an abstract T of `Concrete`, a class derived from it.
+    template <class Concrete = T>
+    ClassBuilder& Fields() {
+        static_assert(std::is_base_of_v<T, Concrete>, "Concrete derives from the registered class");
+        static_assert(std::is_default_constructible_v<Concrete> && !std::is_abstract_v<Concrete>,
+                      "an abstract class names a concrete class to read its declaration from: .Fields<Derived>()");
+        detail::FieldLister lister;
+        {
+            Concrete probe;  // the declaration lists the same fields for every instance
+            static_cast<T&>(probe).Fields(lister);
+        }
+        const ClassInfo* cls = info_;
+        for (size_t i = 0; i < lister.fields.size(); ++i) {
+            const auto& f = lister.fields[i];
+            if (FindProperty(f.name)) continue;
+            PropertyInfo& p = NewProperty(f.name);
+            p.declaredField = true;
+            p.type = f.type;
+            int index = static_cast<int>(i);
+            p.get = [index, cls](lua_State* L) { return detail::PushField(L, *detail::SelfOf<T>(L, cls), index); };
+            p.set = [index, cls](lua_State* L) { detail::SetField(L, *detail::SelfOf<T>(L, cls), index); };
+        }
+        return *this;
+    }
+
     // A field of a value type (the same as a data-member property).
     template <class M>
     ClassBuilder& Field(const std::string& name, M member) {
@@ -244,7 +333,18 @@ public:
     }
 
 private:
+    PropertyInfo* FindProperty(const std::string& name) {
+        for (PropertyInfo& p : info_->properties)
+            if (p.name == name) return &p;
+        return nullptr;
+    }
     PropertyInfo& NewProperty(const std::string& name) {
+        if (PropertyInfo* field = FindProperty(name); field && field->declaredField) {
+            *field = PropertyInfo{};  // a hand-written property takes the declared field's place
+            field->name = name;
+            field->qualifiedName = info_->name + "." + name;
+            return *field;
+        }
         PropertyInfo& p = info_->properties.emplace_back();
         p.name = name;
         p.qualifiedName = info_->name + "." + name;

@@ -63,6 +63,8 @@ struct PropertyInfo {
     std::function<void(lua_State*)> set;  // empty: read-only
     TypeNamer type = nullptr;
     std::string doc;
+    // Made from the class's field declaration (ClassBuilder::Fields), not by hand.
+    bool declaredField = false;
 };
 
 struct EnumInfo {

@@ -74,6 +74,18 @@ void Registry::Finalize() {
         c->depth = depth;
         if (c->kind == ClassKind::Object) objectClassesDeepestFirst_.push_back(c);
     }
+    // A field a base already offers stays the base's (its own binding, once in the API).
+    for (ClassInfo* c : order_) {
+        if (!c->base) continue;
+        auto offeredAbove = [c](const PropertyInfo& p) {
+            if (!p.declaredField) return false;
+            for (const ClassInfo* b = c->base; b; b = b->base)
+                for (const PropertyInfo& q : b->properties)
+                    if (q.name == p.name) return true;
+            return false;
+        };
+        std::erase_if(c->properties, offeredAbove);
+    }
     std::stable_sort(objectClassesDeepestFirst_.begin(), objectClassesDeepestFirst_.end(),
                      [](const ClassInfo* a, const ClassInfo* b) { return a->depth > b->depth; });
     finalized_ = true;

@@ -39,7 +39,7 @@ inline constexpr bool kHandled =
     std::is_same_v<T, Table> || std::is_same_v<T, Function> || std::is_same_v<T, Args> ||
     std::is_same_v<T, std::nullptr_t> || IsOptional<T>::value || IsVector<T>::value || IsStringMap<T>::value ||
     IsStdFunction<T>::value || IsTuple<T>::value || IsRef<T>::value || IsSmartPtr<T>::value ||
-    std::is_pointer_v<T>;
+    IsObjectHandle<T>::value || std::is_pointer_v<T>;
 
 template <class T>
 inline constexpr bool kBoundClass = std::is_class_v<T> && !kHandled<T>;
@@ -437,6 +437,16 @@ struct Stack<Ref<T>> {
     static Ref<T> Get(lua_State* L, int idx) { return Ref<T>(Stack<T*>::Get(L, idx)); }
     static bool Is(lua_State* L, int idx) { return Stack<T*>::Is(L, idx); }
     static int Push(lua_State* L, const Ref<T>& r) { return Stack<T*>::Push(L, r.get()); }
+    static std::string Name(const Registry& reg) { return Stack<T*>::Name(reg); }
+};
+
+// Other handles to engine objects (asset references) travel as the object they refer to.
+template <class H>
+struct Stack<H, std::enable_if_t<IsObjectHandle<H>::value>> {
+    using T = std::remove_pointer_t<typename IsObjectHandle<H>::P>;
+    static H Get(lua_State* L, int idx) { return H(Stack<T*>::Get(L, idx)); }
+    static bool Is(lua_State* L, int idx) { return Stack<T*>::Is(L, idx); }
+    static int Push(lua_State* L, const H& h) { return Stack<T*>::Push(L, h.get()); }
     static std::string Name(const Registry& reg) { return Stack<T*>::Name(reg); }
 };
 

@@ -48,4 +48,16 @@ struct IsSmartPtr<std::shared_ptr<T>> : std::true_type {};
 template <class T, class D>
 struct IsSmartPtr<std::unique_ptr<T, D>> : std::true_type {};
 
+// A handle to an engine object other than Ref (an asset reference): get() gives the object, and
+// one is made from the object's pointer.
+template <class H, class = void>
+struct IsObjectHandle : std::false_type {};
+template <class H>
+struct IsObjectHandle<H, std::void_t<decltype(std::declval<const H&>().get())>> {
+    using P = decltype(std::declval<const H&>().get());
+    static constexpr bool value = std::is_class_v<H> && !IsRef<H>::value && !IsSmartPtr<H>::value &&
+                                  std::is_pointer_v<P> && std::is_base_of_v<Object, std::remove_pointer_t<P>> &&
+                                  std::is_constructible_v<H, P>;
+};
+
 }  // namespace engine::lua

@@ -57,11 +57,9 @@ void RegisterRenderers(lua::Registry& r) {
         .Property("receiveShadows", &Renderer::receiveShadows);
     r.Class<MeshRenderer, Renderer>("MeshRenderer");
     r.Class<SkinnedMeshRenderer, Renderer>("SkinnedMeshRenderer")
+        .Fields()
         .Property("sharedMesh", &SkinnedMeshRenderer::sharedMesh, &SkinnedMeshRenderer::set_sharedMesh)
-        .Property("bones", &SkinnedMeshRenderer::bones)
-        .Property("rootBone", &SkinnedMeshRenderer::rootBone)
-        .Property("localBounds", &SkinnedMeshRenderer::localBounds, &SkinnedMeshRenderer::set_localBounds)
-        .Property("updateWhenOffscreen", &SkinnedMeshRenderer::updateWhenOffscreen);
+        .Property("localBounds", &SkinnedMeshRenderer::localBounds, &SkinnedMeshRenderer::set_localBounds);
 }
 
 void RegisterCamera(lua::Registry& r) {
@@ -106,28 +104,15 @@ void RegisterLights(lua::Registry& r) {
                                     {"Area", LightType::Area}});
     r.Enum<LightShadows>("LightShadows",
                          {{"None", LightShadows::None}, {"Hard", LightShadows::Hard}, {"Soft", LightShadows::Soft}});
-    r.Class<Light, Behaviour>("Light")
-        .Property("type", &Light::type)
-        .Property("color", &Light::color)
-        .Property("intensity", &Light::intensity)
-        .Property("bounceIntensity", &Light::bounceIntensity)
-        .Property("range", &Light::range)
-        .Property("spotAngle", &Light::spotAngle)
-        .Property("shadows", &Light::shadows)
-        .Property("shadowStrength", &Light::shadowStrength)
-        .Property("cullingMask", &Light::cullingMask);
+    r.Class<Light, Behaviour>("Light").Fields();
     r.Class<Terrain, Behaviour>("Terrain")
         .StaticProperty("activeTerrain", &Terrain::activeTerrain)
         .StaticProperty("activeTerrains", &Terrain::activeTerrains)
         .Property("lightmapIndex", &Terrain::lightmapIndex)
         .Property("lightmapScaleOffset", &Terrain::lightmapScaleOffset);
     r.Class<LensFlareEmitter, Behaviour>("LensFlareEmitter")
-        .Property("brightness", &LensFlareEmitter::brightness)
-        .Property("color", &LensFlareEmitter::color)
-        .Property("fadeSpeed", &LensFlareEmitter::fadeSpeed)
-        .Property("scale", &LensFlareEmitter::scale)
+        .Fields()
         .Property("flareTexture", &LensFlareEmitter::flareTexture, &LensFlareEmitter::set_flareTexture)
-        .Property("renderCamera", &LensFlareEmitter::renderCamera)
         .Property("viewportPosition", &LensFlareEmitter::viewportPosition)
         .Property("inView", &LensFlareEmitter::inView)
         .Property("intensity", &LensFlareEmitter::intensity)

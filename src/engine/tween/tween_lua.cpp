@@ -175,15 +175,11 @@ void RegisterComponents(lua::Registry& r) {
         .Method("GetLocalPoint", &BezierSpline::GetLocalPoint, lua::Names{"t"})
         .Method("GetDirection", &BezierSpline::GetDirection, lua::Names{"t"})
         .Method("Set", &BezierSpline::Set, lua::Names{"controlPoints", "backwardTangentPoints", "forwardTangentPoints", "loop"})
-        .Property("segmentCount", &BezierSpline::segmentCount)
-        .Property("loop", &BezierSpline::loop)
-        .Property("segments", &BezierSpline::segments)
-        .Property("controlPoints", &BezierSpline::controlPoints)
-        .Property("backwardTangentPoints", &BezierSpline::backwardTangentPoints)
-        .Property("forwardTangentPoints", &BezierSpline::forwardTangentPoints);
+        .Fields()
+        .Property("segmentCount", &BezierSpline::segmentCount);
     r.Class<FrameRateMonitor, Behaviour>("FrameRateMonitor")
+        .Fields()
         .Property("averageFps", &FrameRateMonitor::averageFps)
-        .Property("sampleFrames", &FrameRateMonitor::sampleFrames)
         .Method("ResetSamples", &FrameRateMonitor::ResetSamples);
 }
 

@@ -3,6 +3,7 @@
 // whether they take input and block raycasts. Nothing is drawn; views fade by tweening alpha,
 // and input code asks EffectiveAlpha/IsInteractable of the groups above a widget.
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 
 namespace engine {
 
@@ -24,7 +25,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("alpha", alpha_);
+        v("alpha", Accessor(this, &CanvasGroup::alpha, &CanvasGroup::set_alpha));
         v("interactable", interactable);
         v("blocksRaycasts", blocksRaycasts);
         v("ignoreParentGroups", ignoreParentGroups);

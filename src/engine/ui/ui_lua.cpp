@@ -102,35 +102,25 @@ void RegisterEnums(lua::Registry& r) {
 
 void RegisterCanvas(lua::Registry& r) {
     r.Class<Canvas, Behaviour>("Canvas")
-        .Property("renderMode", &Canvas::renderMode)
-        .Property("sortingOrder", &Canvas::sortingOrder)
-        .Property("overrideSorting", &Canvas::overrideSorting)
+        .Fields()
         .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::set_scaleFactor)
-        .Property("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit)
         .Property("isRootCanvas", &Canvas::isRootCanvas)
         .Property("rootCanvas", &Canvas::rootCanvas)
         .Static("ForceUpdateCanvases", &Canvas::ForceUpdateCanvases);
     r.Class<CanvasScaler, Behaviour>("CanvasScaler")
         .Enum<CanvasScaler::ScaleMode>("ScaleMode", {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
                                                      {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}})
-        .Property("uiScaleMode", &CanvasScaler::uiScaleMode)
-        .Property("scaleFactor", &CanvasScaler::scaleFactor)
-        .Property("referenceResolution", &CanvasScaler::referenceResolution)
-        .Property("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+        .Fields();
     r.Class<GraphicRaycaster, Behaviour>("GraphicRaycaster");
     r.Class<CanvasGroup, Behaviour>("CanvasGroup")
-        .Property("alpha", &CanvasGroup::alpha, &CanvasGroup::set_alpha)
-        .Property("interactable", &CanvasGroup::interactable)
-        .Property("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .Property("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
+        .Fields()
         .Method("EffectiveAlpha", &CanvasGroup::EffectiveAlpha)
         .Method("IsInteractable", &CanvasGroup::IsInteractable);
 }
 
 void RegisterGraphics(lua::Registry& r) {
     r.Class<Graphic, Behaviour>("Graphic")
-        .Property("color", &Graphic::color)
-        .Property("raycastTarget", &Graphic::raycastTarget)
+        .Fields()
         .Property("rendererAlpha", &Graphic::rendererAlpha, &Graphic::set_rendererAlpha)
         .Property("rectTransform", &Graphic::rectTransform)
         .Property("canvas", &Graphic::canvas)
@@ -145,26 +135,14 @@ void RegisterGraphics(lua::Registry& r) {
                                                 {"Radial90", Image::FillMethod::Radial90},
                                                 {"Radial180", Image::FillMethod::Radial180},
                                                 {"Radial360", Image::FillMethod::Radial360}})
+        .Fields()
         .Property("sprite", &Image::sprite, &Image::set_sprite)
-        .Property("type", &Image::type)
-        .Property("fillMethod", &Image::fillMethod)
         .Property("fillAmount", &Image::fillAmount, &Image::set_fillAmount)
-        .Property("fillOrigin", &Image::fillOrigin)
-        .Property("fillClockwise", &Image::fillClockwise)
-        .Property("fillCenter", &Image::fillCenter)
-        .Property("preserveAspect", &Image::preserveAspect)
         .Property("pixelsPerUnit", &Image::pixelsPerUnit)
         .Property("preferredWidth", [](const Image& i) { return i.preferredWidth(); })
         .Property("preferredHeight", [](const Image& i) { return i.preferredHeight(); });
     r.Class<Text, Graphic>("Text")
-        .Property("text", &Text::text)
-        .Property("fontSize", &Text::fontSize)
-        .Property("fontStyle", &Text::fontStyle)
-        .Property("lineSpacing", &Text::lineSpacing)
-        .Property("alignment", &Text::alignment)
-        .Property("supportRichText", &Text::supportRichText)
-        .Property("horizontalOverflow", &Text::horizontalOverflow)
-        .Property("verticalOverflow", &Text::verticalOverflow)
+        .Fields()
         .Property("preferredWidth", [](const Text& t) { return t.preferredWidth(); })
         .Property("preferredHeight", [](const Text& t) { return t.preferredHeight(); })
         .Property("lines", &Text::lines);
@@ -175,7 +153,7 @@ void RegisterControls(lua::Registry& r) {
     RegisterEvent<float>(r, "SliderEvent");
     RegisterEvent<bool>(r, "ToggleEvent");
     r.Class<Selectable, Behaviour>("Selectable")
-        .Property("interactable", &Selectable::interactable)
+        .Fields()
         .Method("IsInteractable", &Selectable::IsInteractable);
     r.Class<Button, Selectable>("Button")
         .Property("onClick", [](Button& b) { return HandleOf(b, &Button::onClick); })
@@ -198,7 +176,7 @@ void RegisterControls(lua::Registry& r) {
         .Property("onValueChanged", [](Slider& s) { return HandleOf(s, &Slider::onValueChanged); })
         .Method("SetValueWithoutNotify", &Slider::SetValueWithoutNotify, Names{"value"});
     r.Class<ToggleGroup, Behaviour>("ToggleGroup")
-        .Property("allowSwitchOff", &ToggleGroup::allowSwitchOff)
+        .Fields()
         .Method("AnyTogglesOn", &ToggleGroup::AnyTogglesOn)
         .Method("ActiveToggles", &ToggleGroup::ActiveToggles)
         .Method("GetFirstActiveToggle", &ToggleGroup::GetFirstActiveToggle)
@@ -232,21 +210,12 @@ void RegisterLayout(lua::Registry& r) {
         .Property("horizontal", &RectOffset::horizontal)
         .Property("vertical", &RectOffset::vertical);
     r.Class<LayoutGroup, Behaviour>("LayoutGroup")
-        .Property("padding", &LayoutGroup::padding)
-        .Property("childAlignment", &LayoutGroup::childAlignment)
+        .Fields<HorizontalLayoutGroup>()
         .Property("minWidth", [](const LayoutGroup& g) { return g.minWidth(); })
         .Property("preferredWidth", [](const LayoutGroup& g) { return g.preferredWidth(); })
         .Property("minHeight", [](const LayoutGroup& g) { return g.minHeight(); })
         .Property("preferredHeight", [](const LayoutGroup& g) { return g.preferredHeight(); });
-    r.Class<HorizontalOrVerticalLayoutGroup, LayoutGroup>("HorizontalOrVerticalLayoutGroup")
-        .Property("spacing", &HorizontalOrVerticalLayoutGroup::spacing)
-        .Property("childForceExpandWidth", &HorizontalOrVerticalLayoutGroup::childForceExpandWidth)
-        .Property("childForceExpandHeight", &HorizontalOrVerticalLayoutGroup::childForceExpandHeight)
-        .Property("childControlWidth", &HorizontalOrVerticalLayoutGroup::childControlWidth)
-        .Property("childControlHeight", &HorizontalOrVerticalLayoutGroup::childControlHeight)
-        .Property("childScaleWidth", &HorizontalOrVerticalLayoutGroup::childScaleWidth)
-        .Property("childScaleHeight", &HorizontalOrVerticalLayoutGroup::childScaleHeight)
-        .Property("reverseArrangement", &HorizontalOrVerticalLayoutGroup::reverseArrangement);
+    r.Class<HorizontalOrVerticalLayoutGroup, LayoutGroup>("HorizontalOrVerticalLayoutGroup").Fields<HorizontalLayoutGroup>();
     r.Class<HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup>("HorizontalLayoutGroup");
     r.Class<VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup>("VerticalLayoutGroup");
     r.Class<GridLayoutGroup, LayoutGroup>("GridLayoutGroup")
@@ -260,27 +229,14 @@ void RegisterLayout(lua::Registry& r) {
                                            {{"Flexible", GridLayoutGroup::Constraint::Flexible},
                                             {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
                                             {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}})
-        .Property("startCorner", &GridLayoutGroup::startCorner)
-        .Property("startAxis", &GridLayoutGroup::startAxis)
-        .Property("cellSize", &GridLayoutGroup::cellSize)
-        .Property("spacing", &GridLayoutGroup::spacing)
-        .Property("constraint", &GridLayoutGroup::constraint)
+        .Fields()
         .Property("constraintCount", &GridLayoutGroup::constraintCount, &GridLayoutGroup::set_constraintCount);
-    r.Class<LayoutElement, Behaviour>("LayoutElement")
-        .Property("ignoreLayout", &LayoutElement::ignoreLayout, &LayoutElement::set_ignoreLayout)
-        .Property("minWidth", &LayoutElement::minWidth, &LayoutElement::set_minWidth)
-        .Property("minHeight", &LayoutElement::minHeight, &LayoutElement::set_minHeight)
-        .Property("preferredWidth", &LayoutElement::preferredWidth, &LayoutElement::set_preferredWidth)
-        .Property("preferredHeight", &LayoutElement::preferredHeight, &LayoutElement::set_preferredHeight)
-        .Property("flexibleWidth", &LayoutElement::flexibleWidth, &LayoutElement::set_flexibleWidth)
-        .Property("flexibleHeight", &LayoutElement::flexibleHeight, &LayoutElement::set_flexibleHeight)
-        .Property("layoutPriority", &LayoutElement::layoutPriority, &LayoutElement::set_layoutPriority);
+    r.Class<LayoutElement, Behaviour>("LayoutElement").Fields();
     r.Class<ContentSizeFitter, Behaviour>("ContentSizeFitter")
         .Enum<ContentSizeFitter::FitMode>("FitMode", {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
                                                       {"MinSize", ContentSizeFitter::FitMode::MinSize},
                                                       {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}})
-        .Property("horizontalFit", &ContentSizeFitter::horizontalFit)
-        .Property("verticalFit", &ContentSizeFitter::verticalFit);
+        .Fields();
     r.Static("LayoutRebuilder")
         .Static("ForceRebuildLayoutImmediate", &LayoutRebuilder::ForceRebuildLayoutImmediate, Names{"layoutRoot"});
     r.Static("LayoutUtility")
@@ -304,7 +260,7 @@ void RegisterInput(lua::Registry& r) {
     r.Class<EventSystem, Behaviour>("EventSystem")
         .Doc("Pointer input for the UI: press, move and release a pointer at screen points (pixels from the lower left).")
         .StaticProperty("current", [] { return EventSystem::current(); })
-        .Property("pixelDragThreshold", &EventSystem::pixelDragThreshold)
+        .Fields()
         .Method("PointerDown", [](EventSystem& e, Vector2 p) { e.PointerDown(p); }, Names{"screenPosition"})
         .Method("PointerDown", &EventSystem::PointerDown, Names{"screenPosition", "pointerId"})
         .Method("PointerMove", [](EventSystem& e, Vector2 p) { e.PointerMove(p); }, Names{"screenPosition"})
