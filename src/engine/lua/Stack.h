@@ -27,9 +27,12 @@
 #include "engine/lua/Registry.h"
 #include "engine/lua/StateData.h"
 #include "engine/lua/Traits.h"
-#include "engine/lua/Value.h"
+#include "engine/lua/ValueTypes.h"
 
 namespace engine::lua {
+
+template <class T, class Enable = void>
+struct Stack;
 
 // Types with a conversion of their own; every other class type is a registered class.
 template <class T>
@@ -360,7 +363,8 @@ struct Stack<std::tuple<T...>> {
 };
 
 // A Lua function as a typed C++ callable (nil gives an empty one); a C++ callable pushed to Lua
-// becomes a Lua function.
+// becomes a Lua function. Get binds through Function::Bind (Value.h), Push makes the callable an
+// overload (Binder.h); a file converting std::function includes those.
 template <class R, class... A>
 struct Stack<std::function<R(A...)>> {
     using F = std::function<R(A...)>;

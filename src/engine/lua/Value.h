@@ -1,146 +1,199 @@
 #pragma once
-// Lua values that C++ can hold: any value (lua::Value), tables (lua::Table) and functions
-// (lua::Function). Each keeps a registry reference that is released when its last copy goes,
-// and is harmless (reads as empty) once its state has closed. All use is on the main thread.
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <utility>
-#include <vector>
+// Lua values that C++ can hold (Value, Table, Function, Args; declared in ValueTypes.h) with
+// their template members, which convert through Stack.h. Include this file to use them.
+#include <string_view>
+#include <tuple>
+#include <type_traits>
 
-#include <lua.hpp>
-
-#include "engine/lua/Error.h"
-#include "engine/lua/StateLife.h"
+#include "engine/lua/Stack.h"
+#include "engine/lua/Traits.h"
+#include "engine/lua/ValueTypes.h"
 
 namespace engine::lua {
 
-template <class T, class Enable = void>
-struct Stack;
+namespace detail {
 
-class Value {
+// Restores the stack height when it goes, whatever happened in between.
+class StackRestore {
 public:
-    Value() = default;
-    // Takes a reference to the value at `idx` of L's stack (nil gives an empty Value).
-    static Value FromStack(lua_State* L, int idx);
-
-    // False when empty, nil, or its state has closed.
-    bool valid() const { return h_ && h_->life && h_->life->open; }
-    explicit operator bool() const { return valid(); }
-    // LUA_TNIL when empty or closed.
-    int type() const;
-    std::string typeName() const;
-    bool isNil() const { return type() == LUA_TNIL; }
-    bool isTable() const { return type() == LUA_TTABLE; }
-    bool isFunction() const { return type() == LUA_TFUNCTION; }
-
-    // Converts to T; throws ConversionError when it does not fit.
-    template <class T>
-    T As() const;
-    template <class T>
-    bool Is() const;
-
-    // Pushes the value onto L (nil when empty); L must belong to the same Lua state.
-    void Push(lua_State* L) const;
-    // The main thread of the state the value lives in, or null when closed/empty.
-    lua_State* state() const { return valid() ? h_->life->L : nullptr; }
-
-    // Same underlying Lua value (raw equality).
-    bool operator==(const Value& other) const;
-
-protected:
-    struct Holder {
-        std::shared_ptr<StateLife> life;
-        int ref = LUA_NOREF;
-        ~Holder();
-    };
-    std::shared_ptr<Holder> h_;
-};
-
-class Function;
-
-class Table : public Value {
-public:
-    Table() = default;
-    // A new empty table in L's state.
-    static Table New(lua_State* L);
-    static Table FromStack(lua_State* L, int idx);  // throws ConversionError when not a table
-
-    // t[key], honouring metatables; errors of __index come back as lua::Error.
-    template <class T = Value, class K>
-    T Get(const K& key) const;
-    // t[key] converted to T, or empty when absent or not convertible.
-    template <class T, class K>
-    std::optional<T> TryGet(const K& key) const;
-    // t[key] = value, honouring metatables.
-    template <class K, class V>
-    void Set(const K& key, const V& value) const;
-    // The length operator #t.
-    long long Length() const;
-    // Every pair in the order Lua's own iteration (next/pairs) gives.
-    void ForEach(const std::function<void(const Value& key, const Value& value)>& fn) const;
-    std::vector<std::pair<Value, Value>> Pairs() const;
-    std::vector<Value> Values() const;
-
-private:
-    friend class Value;
-    // Pushes t[key] onto L (read in protected mode, so metamethods may run); the caller's stack
-    // guard drops it.
-    template <class K>
-    void PushField(lua_State* L, const K& key) const;
-};
-
-class Function : public Value {
-public:
-    Function() = default;
-    static Function FromStack(lua_State* L, int idx);  // throws ConversionError when not callable
-
-    // Calls the function; a Lua error becomes a lua::Error with Lua's traceback.
-    // R may be void, a single type, or std::tuple<...> for several results.
-    template <class R = void, class... A>
-    R Call(const A&... args) const;
-    template <class... A>
-    void operator()(const A&... args) const {
-        Call<void>(args...);
-    }
-
-    // A typed delegate that calls this function: Bind<void(const Table&)>().
-    template <class Sig>
-    std::function<Sig> Bind() const;
-};
-
-// The arguments of a call from Lua, for functions that take any number of them; as the last
-// parameter of a bound function it receives every remaining argument.
-class Args {
-public:
-    Args(lua_State* L, int first) : L_(L), first_(first) {}
-    int size() const;
-    int type(int i) const;  // i from 0
-    template <class T>
-    T Get(int i) const;
-    Value At(int i) const { return Value::FromStack(L_, first_ + i); }
-    lua_State* state() const { return L_; }
-    int firstIndex() const { return first_; }
+    explicit StackRestore(lua_State* L) : L_(L), top_(lua_gettop(L)) {}
+    ~StackRestore() { lua_settop(L_, top_); }
+    // The top when the guard was made.
+    int top() const { return top_; }
+    StackRestore(const StackRestore&) = delete;
+    StackRestore& operator=(const StackRestore&) = delete;
 
 private:
     lua_State* L_;
-    int first_;
+    int top_;
 };
 
-// Internal: calls the function at the top minus `nargs` in protected mode with a traceback
-// handler; on error pops it and throws lua::Error.
-void ProtectedCall(lua_State* L, int nargs, int nresults);
-// The fast form for calls that push the traceback handler themselves, below the function:
-// PushTracebackHandler(L); push the function and its arguments; CallWithHandler(...).
-void PushTracebackHandler(lua_State* L);
-void CallWithHandler(lua_State* L, int nargs, int nresults, int handlerIndex);
-// Internal: the call budget of L's state (State::SetCallBudget).
-void SetCallBudget(lua_State* L, double seconds);
-// Internal: the main thread of the state L belongs to, checked against a reference's state.
-void CheckSameState(lua_State* L, const std::shared_ptr<StateLife>& life);
+int GetThunk(lua_State* L);       // (t, k) -> t[k]
+int SetThunk(lua_State* L);       // (t, k, v) t[k] = v
+int LenThunk(lua_State* L);       // (t) -> #t
+int SnapshotThunk(lua_State* L);  // (t) -> {k1, v1, k2, v2, ...} in next() order
+
+// Pushes any C++ argument: text of every kind as a Lua string, the rest through Stack.
+template <class A>
+int PushAny(lua_State* L, const A& a) {
+    using D = std::remove_cvref_t<A>;
+    if constexpr (std::is_same_v<D, Value> || std::is_same_v<D, Table> || std::is_same_v<D, Function>) {
+        a.Push(L);
+        return 1;
+    } else if constexpr (std::is_convertible_v<const A&, std::string_view> && !std::is_same_v<D, std::nullptr_t>) {
+        std::string_view s(a);
+        lua_pushlstring(L, s.data(), s.size());
+        return 1;
+    } else {
+        return Stack<D>::Push(L, a);
+    }
+}
+
+// `describe()` names what was converted; it runs only when the conversion fails, so that a
+// successful call builds no text.
+template <class T, class Describe>
+T ConvertAt(lua_State* L, int idx, Describe&& describe) {
+    try {
+        return Stack<std::remove_cvref_t<T>>::Get(L, idx);
+    } catch (const ConversionError& e) {
+        // A plain Error: the stack index of a temporary means nothing to the caller.
+        throw Error(std::string(describe()) + ": " + e.message());
+    }
+}
+
+template <class K>
+std::string KeyText(const K& key) {
+    if constexpr (std::is_convertible_v<const K&, std::string_view>)
+        return "field '" + std::string(std::string_view(key)) + "'";
+    else if constexpr (std::is_arithmetic_v<K>)
+        return "index " + std::to_string(key);
+    else
+        return "field";
+}
+
+[[noreturn]] void ThrowClosedState(const char* what);
+inline lua_State* CheckedState(const Value& v, const char* what) {
+    lua_State* L = v.state();
+    if (!L) ThrowClosedState(what);
+    return L;
+}
+
+template <class Sig>
+struct FunctionBinder;
+template <class R, class... A>
+struct FunctionBinder<R(A...)> {
+    static std::function<R(A...)> Make(const Function& f) {
+        return [f](A... args) -> R { return f.template Call<R>(args...); };
+    }
+};
+
+}  // namespace detail
+
+template <class T>
+T Value::As() const {
+    using D = std::remove_cvref_t<T>;
+    lua_State* L = state();
+    if (!L) {
+        // An empty value converts as nil does.
+        if constexpr (std::is_same_v<D, Value> || std::is_same_v<D, Table> || std::is_same_v<D, Function>)
+            return D();
+        else if constexpr (IsOptional<D>::value)
+            return std::nullopt;
+        else if constexpr (std::is_same_v<D, bool>)
+            return false;
+        else
+            throw ConversionError("value", "nil");
+    }
+    detail::StackRestore guard(L);
+    if (!lua_checkstack(L, 3)) throw Error("Lua stack overflow");
+    Push(L);
+    return Stack<D>::Get(L, -1);
+}
+
+template <class T>
+bool Value::Is() const {
+    lua_State* L = state();
+    if (!L) return false;
+    detail::StackRestore guard(L);
+    if (!lua_checkstack(L, 3)) return false;
+    Push(L);
+    return Stack<std::remove_cvref_t<T>>::Is(L, -1);
+}
+
+template <class K>
+void Table::PushField(lua_State* L, const K& key) const {
+    if (!lua_checkstack(L, 4)) throw Error("Lua stack overflow");
+    lua_pushcfunction(L, detail::GetThunk);
+    Push(L);
+    detail::PushAny(L, key);
+    ProtectedCall(L, 2, 1);
+}
+
+template <class T, class K>
+T Table::Get(const K& key) const {
+    lua_State* L = detail::CheckedState(*this, "Table.Get");
+    detail::StackRestore guard(L);
+    PushField(L, key);
+    return detail::ConvertAt<T>(L, -1, [&key] { return detail::KeyText(key); });
+}
+
+template <class T, class K>
+std::optional<T> Table::TryGet(const K& key) const {
+    lua_State* L = detail::CheckedState(*this, "Table.TryGet");
+    detail::StackRestore guard(L);
+    PushField(L, key);
+    if (lua_isnil(L, -1) || !Stack<std::remove_cvref_t<T>>::Is(L, -1)) return std::nullopt;
+    try {
+        return Stack<std::remove_cvref_t<T>>::Get(L, -1);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+template <class K, class V>
+void Table::Set(const K& key, const V& value) const {
+    lua_State* L = detail::CheckedState(*this, "Table.Set");
+    detail::StackRestore guard(L);
+    if (!lua_checkstack(L, 5)) throw Error("Lua stack overflow");
+    lua_pushcfunction(L, detail::SetThunk);
+    Push(L);
+    detail::PushAny(L, key);
+    detail::PushAny(L, value);
+    ProtectedCall(L, 3, 0);
+}
+
+template <class R, class... A>
+R Function::Call(const A&... args) const {
+    lua_State* L = detail::CheckedState(*this, "Function.Call");
+    detail::StackRestore guard(L);
+    if (!lua_checkstack(L, static_cast<int>(sizeof...(A)) + 4)) throw Error("Lua stack overflow");
+    // The handler goes below the function, so nothing has to be moved around the call; the
+    // guard drops it with the results.
+    int handler = guard.top() + 1;
+    PushTracebackHandler(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, h_->ref);  // L is this function's own state: no check needed
+    int nargs = 0;
+    ((nargs += detail::PushAny(L, args)), ...);
+    if constexpr (std::is_void_v<R>) {
+        CallWithHandler(L, nargs, 0, handler);
+    } else if constexpr (IsTuple<R>::value) {
+        CallWithHandler(L, nargs, static_cast<int>(std::tuple_size_v<R>), handler);
+        return detail::ConvertAt<R>(L, handler + 1, [] { return "results of a Lua function"; });
+    } else {
+        CallWithHandler(L, nargs, 1, handler);
+        return detail::ConvertAt<R>(L, -1, [] { return "result of a Lua function"; });
+    }
+}
+
+template <class Sig>
+std::function<Sig> Function::Bind() const {
+    if (!valid() || type() != LUA_TFUNCTION) throw Error("cannot bind a delegate to " + typeName() + " (a function is required)");
+    return detail::FunctionBinder<Sig>::Make(*this);
+}
+
+template <class T>
+T Args::Get(int i) const {
+    return Stack<std::remove_cvref_t<T>>::Get(L_, first_ + i);
+}
 
 }  // namespace engine::lua
-
-#include "engine/lua/Stack.h"
-#include "engine/lua/ValueImpl.h"
