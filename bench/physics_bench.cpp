@@ -8,12 +8,16 @@
 //   crowd frame, RaycastAll     : the same with RaycastAll, which returns a new list per call
 //   crowd frame + fixed step    : the non-allocating frame plus one physics step (the frame's
 //                                 fixed-step slot runs 0 to 2 steps per 60 Hz frame)
+//   crowd frame, animated       : the non-allocating frame with the bones written by each
+//                                 character's Animator (a looping sway clip with a rotation curve
+//                                 for every bone, stepped by the animation pass) instead of by
+//                                 the benchmark
 //   sync only / rays only       : the parts alone
 //
-// Until the animation controllers take over, "animation" is what an animator writes: a new
-// local rotation for every bone (SetLocalPositionAndRotation), here a sway by frame number.
-// Counters: "hits_per_ray", and "allocs_per_frame" (operator new and Bullet's allocator,
-// counted in steady state after warm-up frames).
+// In the other rows "animation" is what an animator writes, without the controller: a new local
+// rotation for every bone (SetLocalPositionAndRotation), a sway by frame number; their Animators
+// are disabled. Counters: "hits_per_ray", and "allocs_per_frame" (operator new and Bullet's
+// allocator, counted in steady state after warm-up frames).
 #include <benchmark/benchmark.h>
 
 #include <LinearMath/btAlignedAllocator.h>
@@ -23,9 +27,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -69,10 +76,45 @@ struct Bone {
     Quaternion rest;
 };
 
-// One character: root at the feet, 12 bones with a kinematic body and a collider each.
+// The bones' paths below a character's root, for the clip's curves.
+const std::vector<std::string>& BonePaths() {
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> p{"pelvis", "pelvis/spine", "pelvis/spine/chest", "pelvis/spine/chest/head"};
+        for (const char* side : {"L", "R"}) {
+            std::string s(side);
+            p.push_back("pelvis/spine/chest/upperArm." + s);
+            p.push_back("pelvis/spine/chest/upperArm." + s + "/lowerArm." + s);
+            p.push_back("pelvis/thigh." + s);
+            p.push_back("pelvis/thigh." + s + "/shin." + s);
+        }
+        return p;
+    }();
+    return paths;
+}
+
+// A one-second looping sway: every bone turns about x and z by up to 10 degrees (5 keys).
+std::unique_ptr<AnimationClip> SwayClip() {
+    std::string curves;
+    int b = 0;
+    for (const std::string& path : BonePaths()) {
+        curves += std::string(curves.empty() ? "" : ",") + R"({"path": ")" + path +
+                  R"(", "property": "localEulerAngles", "keys": [)";
+        for (int k = 0; k < 5; ++k) {
+            float sway = 10.0f * std::sin(static_cast<float>(k) * 1.5707963f + static_cast<float>(b));
+            curves += (k ? "," : "") + std::string(R"({"time": )") + std::to_string(k * 0.25) + R"(, "value": [)" +
+                      std::to_string(sway) + ", 0, " + std::to_string(sway * 0.5f) + "]}";
+        }
+        curves += "]}";
+        ++b;
+    }
+    return AnimationClip::FromJson(R"({"length": 1, "loop": true, "curves": [)" + curves + "]}", "sway.anim", "sway");
+}
+
+// One character: root at the feet, 12 bones with a kinematic body and a collider each, and an
+// Animator on the root (disabled until the animated row turns it on).
 class Character {
 public:
-    Character(Vector3 at, std::vector<Bone>& bones) {
+    Character(Vector3 at, std::vector<Bone>& bones, RuntimeAnimatorController* controller, std::vector<Animator*>& animators) {
         GameObject* root = GameObject::Create("npc");
         root->transform()->set_position(at);
         Transform* pelvis = Add<BoxCollider>(root->transform(), "pelvis", {0, 1.0f, 0}, {0.3f, 0.2f, 0.2f}, bones);
@@ -80,11 +122,18 @@ public:
         Transform* chest = Add<BoxCollider>(spine, "chest", {0, 0.25f, 0}, {0.36f, 0.3f, 0.22f}, bones);
         Add<CapsuleCollider>(chest, "head", {0, 0.3f, 0}, {0.1f, 0.28f, 1}, bones);
         for (float side : {-1.0f, 1.0f}) {
-            Transform* upper = Add<CapsuleCollider>(chest, "upperArm", {0.22f * side, 0.1f, 0}, {0.05f, 0.3f, 0}, bones);
-            Add<CapsuleCollider>(upper, "lowerArm", {0.28f * side, 0, 0}, {0.045f, 0.28f, 0}, bones);
-            Transform* thigh = Add<CapsuleCollider>(pelvis, "thigh", {0.1f * side, -0.25f, 0}, {0.07f, 0.42f, 1}, bones);
-            Add<CapsuleCollider>(thigh, "shin", {0, -0.45f, 0}, {0.06f, 0.42f, 1}, bones);
+            std::string s = side < 0 ? ".L" : ".R";
+            Transform* upper =
+                Add<CapsuleCollider>(chest, ("upperArm" + s).c_str(), {0.22f * side, 0.1f, 0}, {0.05f, 0.3f, 0}, bones);
+            Add<CapsuleCollider>(upper, ("lowerArm" + s).c_str(), {0.28f * side, 0, 0}, {0.045f, 0.28f, 0}, bones);
+            Transform* thigh =
+                Add<CapsuleCollider>(pelvis, ("thigh" + s).c_str(), {0.1f * side, -0.25f, 0}, {0.07f, 0.42f, 1}, bones);
+            Add<CapsuleCollider>(thigh, ("shin" + s).c_str(), {0, -0.45f, 0}, {0.06f, 0.42f, 1}, bones);
         }
+        auto* animator = root->AddComponent<Animator>();
+        animator->set_runtimeAnimatorController(controller);
+        animator->set_enabled(false);
+        animators.push_back(animator);
     }
 
 private:
@@ -113,9 +162,13 @@ public:
     Crowd() {
         RegisterPhysicsModule();
         engine_ = std::make_unique<Engine>(EngineSettings{});
+        clip_ = SwayClip();
+        controller_ = RuntimeAnimatorController::FromJson(R"({"states": [{"name": "Sway", "clip": "sway.anim"}]})",
+                                                          "crowd.controller", "crowd",
+                                                          [this](const std::string&, const std::string&) { return clip_.get(); });
         bones_.reserve(kCharacters * 12);
         for (int i = 0; i < kCharacters; ++i)
-            Character({(i % kColumns) * kSpacing, 0, (i / kColumns) * kSpacing}, bones_);
+            Character({(i % kColumns) * kSpacing, 0, (i / kColumns) * kSpacing}, bones_, controller_.get(), animators_);
         Physics::SyncTransforms();
         // Rays across the crowd at body heights, from outside it on both sides.
         for (int i = 0; i < kRays; ++i) {
@@ -126,6 +179,15 @@ public:
         }
     }
     ~Crowd() { engine_.reset(); }
+
+    // Who writes the bones: the Animators (stepped by the animation pass) or Animate().
+    void UseAnimators(bool on) {
+        for (Animator* a : animators_) a->set_enabled(on);
+    }
+    void AnimationPass() {
+        engine_->deltaTime = 1.0f / 60.0f;
+        AnimationSystem::Current().OnFrameSlot();
+    }
 
     // What an animator writes each frame: every bone's local pose.
     void Animate(int frame) {
@@ -151,6 +213,9 @@ public:
 
 private:
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<AnimationClip> clip_;
+    std::unique_ptr<RuntimeAnimatorController> controller_;
+    std::vector<Animator*> animators_;
     std::vector<Bone> bones_;
     std::vector<Ray> rays_;
     std::array<RaycastHit, 256> buffer_;
@@ -165,14 +230,16 @@ Crowd& TheCrowd() {
     return *crowd;
 }
 
-enum class Frame { NonAlloc, All, NonAllocAndStep, SyncOnly, RaysOnly };
+enum class Frame { NonAlloc, All, NonAllocAndStep, Animated, SyncOnly, RaysOnly };
 
 void BM_CrowdFrame(benchmark::State& state, Frame kind) {
     Crowd& crowd = TheCrowd();
     int frame = 0;
     size_t hits = 0;
+    crowd.UseAnimators(kind == Frame::Animated);
     auto one = [&] {
-        if (kind != Frame::RaysOnly) crowd.Animate(++frame);
+        if (kind == Frame::Animated) crowd.AnimationPass();
+        else if (kind != Frame::RaysOnly) crowd.Animate(++frame);
         if (kind != Frame::RaysOnly) Physics::SyncTransforms();
         if (kind == Frame::NonAllocAndStep) crowd.Step();
         if (kind == Frame::All) hits = crowd.CastAll();
@@ -192,6 +259,7 @@ void BM_CrowdFrame(benchmark::State& state, Frame kind) {
 BENCHMARK_CAPTURE(BM_CrowdFrame, non_allocating, Frame::NonAlloc)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrowdFrame, raycast_all, Frame::All)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrowdFrame, with_fixed_step, Frame::NonAllocAndStep)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CrowdFrame, animated, Frame::Animated)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrowdFrame, sync_only, Frame::SyncOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrowdFrame, rays_only, Frame::RaysOnly)->Unit(benchmark::kMillisecond);
 

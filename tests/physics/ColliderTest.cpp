@@ -117,6 +117,60 @@ TEST_F(Colliders, MoveWithTheNearestBodyAboveAndLeaveItWhenReparented) {
     EXPECT_NEAR(HitDistance(Down(2, -4)), 9.5f, 1e-3f);
 }
 
+// A ragdoll bone: a collider with its own body on one object. It follows moves and new parents
+// through its body, goes to the body above while its own is disabled, and follows its transform
+// alone once no body is left.
+TEST_F(Colliders, ABoneWithItsOwnBodyFollowsThroughMovesParentsAndItsBodyComingAndGoing) {
+    auto* hips = Put<Rigidbody>("hips", {0, 0, 0});
+    hips->set_isKinematic(true);
+    auto* bone = GameObject::Create("bone");
+    bone->transform()->SetParent(hips->transform(), false);
+    bone->transform()->set_localPosition({2, 0, 0});
+    auto* collider = bone->AddComponent<SphereCollider>();
+    auto* own = bone->AddComponent<Rigidbody>();
+    own->set_isKinematic(true);
+    Physics::SyncTransforms();
+    EXPECT_EQ(collider->attachedRigidbody(), own);
+    EXPECT_NEAR(HitDistance(Down(2, 0)), 9.5f, 1e-3f);
+
+    bone->transform()->set_localPosition({2, 0, 4});
+    EXPECT_NEAR(HitDistance(Down(2, 4)), 9.5f, 1e-3f);
+    EXPECT_LT(HitDistance(Down(2, 0)), 0);
+
+    own->set_enabled(false);  // the bone now moves with the hips
+    Physics::SyncTransforms();
+    EXPECT_EQ(collider->attachedRigidbody(), hips);
+    hips->transform()->set_position({0, 0, -4});
+    EXPECT_NEAR(HitDistance(Down(2, 0)), 9.5f, 1e-3f);
+
+    own->set_enabled(true);
+    Physics::SyncTransforms();
+    EXPECT_EQ(collider->attachedRigidbody(), own);
+    bone->transform()->set_localPosition({2, 0, 10});
+    EXPECT_NEAR(HitDistance(Down(2, 6)), 9.5f, 1e-3f);
+
+    bone->transform()->SetParent(nullptr, true);  // still its own body, now a root
+    Physics::SyncTransforms();
+    EXPECT_EQ(collider->attachedRigidbody(), own);
+    hips->transform()->set_position({0, 0, 0});
+    EXPECT_NEAR(HitDistance(Down(2, 6)), 9.5f, 1e-3f) << "no longer carried by the hips";
+    bone->transform()->set_position({-3, 0, 1});
+    EXPECT_NEAR(HitDistance(Down(-3, 1)), 9.5f, 1e-3f);
+
+    own->set_enabled(false);  // no body left: a static collider following its transform
+    Physics::SyncTransforms();
+    EXPECT_EQ(collider->attachedRigidbody(), nullptr);
+    bone->transform()->set_position({5, 0, 5});
+    EXPECT_NEAR(HitDistance(Down(5, 5)), 9.5f, 1e-3f);
+    EXPECT_LT(HitDistance(Down(-3, 1)), 0);
+
+    bone->transform()->SetParent(hips->transform(), true);  // under a body again: joins it
+    Physics::SyncTransforms();
+    EXPECT_EQ(collider->attachedRigidbody(), hips);
+    hips->transform()->set_position({0, 0, 2});
+    EXPECT_NEAR(HitDistance(Down(5, 7)), 9.5f, 1e-3f);
+}
+
 TEST_F(Colliders, ColliderRaycastTestsThatColliderAloneAndNotFromInside) {
     auto* near = Put<BoxCollider>("near", {0, 0, 2});
     auto* far = Put<BoxCollider>("far", {0, 0, 6});

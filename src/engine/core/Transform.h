@@ -121,6 +121,14 @@ protected:
     // Marks this transform and everything below it stale and tells their watchers.
     void MarkChanged();
 
+private:
+    // First, beside the component's object pointer: a change notice reads these and nothing
+    // else of the transform, and a crowd of moved bones is bound by such reads.
+    TransformWatch* watches_ = nullptr;
+    mutable bool stale_ = true;
+    mutable bool inverseStale_ = true;
+
+protected:
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
@@ -132,14 +140,12 @@ private:
     static void TellHierarchyChanged(Transform* t);
 
     // The cached world pose; valid while `stale_` is false. An up-to-date transform always has
-    // an up-to-date parent, so a stale one has only stale transforms below it.
-    mutable glm::mat4 world_{1.0f};
-    mutable glm::mat4 inverse_{1.0f};
+    // an up-to-date parent, so a stale one has only stale transforms below it. The inverse,
+    // seldom needed, comes last.
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();
-    mutable bool stale_ = true;
-    mutable bool inverseStale_ = true;
-    TransformWatch* watches_ = nullptr;
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 inverse_{1.0f};
 };
 
 }  // namespace engine

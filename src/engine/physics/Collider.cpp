@@ -78,8 +78,6 @@ void Collider::ShapeChanged() {
 
 void Collider::OnTransformChanged() {
     if (!inWorld_) return;
-    // Part of a body on the same transform: the body follows the pose (and watches the scale).
-    if (body_ && body_->watched() == watched()) return;
     world_->QueueMoved(this);
 }
 
@@ -111,7 +109,9 @@ bool Collider::EnsureShape() {
 
 void Collider::Rejoin() {
     Leave();
-    if (!world_ || !isActiveAndEnabled() || IsDead() || !EnsureShape()) return;
+    if (!world_ || !isActiveAndEnabled() || IsDead()) return;
+    Watch(transform());
+    if (!EnsureShape()) return;
     if (JoinsBodies()) {
         for (Transform* t = transform(); t; t = t->parent()) {
             auto* body = t->gameObject()->GetComponent<Rigidbody>();
@@ -124,6 +124,10 @@ void Collider::Rejoin() {
     inWorld_ = true;
     if (body_) {
         body_->AddCollider(this);
+        // On the body's own transform the body follows the pose and scale and passes on new
+        // parents (Rigidbody::OnHierarchyChanged), so this collider stops watching: a moved
+        // ragdoll bone then costs one change notice instead of two.
+        if (body_->watched() == transform()) Watch(nullptr);
         return;
     }
     object_ = std::make_unique<btCollisionObject>();

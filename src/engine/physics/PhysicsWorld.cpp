@@ -52,10 +52,14 @@ struct SteppedWorld : btDiscreteDynamicsWorld {
 };
 
 // New pairs are looked for once per step, not on every move: a crowd of animated bones moves
-// thousands of boxes between steps.
+// thousands of boxes between steps. A box that leaves its margin goes back into the tree from a
+// few levels above its old place rather than from the root: a bone moves a little per frame, so
+// it lands beside where it was and the tree keeps its shape (reinserting from the root wore it
+// down, and rays walking a worn tree visit many more nodes).
 std::unique_ptr<btDbvtBroadphase> MakeBroadphase() {
     auto broadphase = std::make_unique<btDbvtBroadphase>();
     broadphase->m_deferedcollide = true;
+    broadphase->m_sets[0].m_lkhd = PhysicsWorld::kReinsertLevels;
     return broadphase;
 }
 
@@ -176,19 +180,27 @@ void PhysicsWorld::SyncTransforms() {
     // Membership first (which colliders are where), then the bodies' shapes, then poses.
     // A step may queue work for an earlier one (a collider whose scale changed joins its body
     // again, which rebuilds the body), so go round until nothing is left.
-    size_t moved = 0;
     for (int round = 0; round < 4; ++round) {
-        rejoin_.Drain([](PhysicsMember* m) { static_cast<Collider*>(m)->Rejoin(); });
-        rebuild_.Drain([](PhysicsMember* m) { static_cast<Rigidbody*>(m)->Rebuild(); });
-        moved_.Drain([&moved](PhysicsMember* m) {
-            m->FollowTransform();
-            ++moved;
+        rejoin_.Drain([this](PhysicsMember* m) {
+            static_cast<Collider*>(m)->Rejoin();
+            ++joinedSinceTreeBuild_;
         });
+        rebuild_.Drain([this](PhysicsMember* m) {
+            static_cast<Rigidbody*>(m)->Rebuild();
+            ++joinedSinceTreeBuild_;
+        });
+        moved_.Drain([](PhysicsMember* m) { m->FollowTransform(); });
         if (rejoin_.empty() && rebuild_.empty() && moved_.empty()) break;
     }
-    // Moves wear down the balance of the broadphase tree that rays walk; restore some of it
-    // in proportion (the step does a little more).
-    if (moved > 0) broadphase_->m_sets[0].optimizeIncremental(static_cast<int>(1 + moved / kMovesPerTreePass));
+    // A tree grown one insertion at a time (a scene of a thousand ragdolls joining at once) is
+    // badly balanced, and rays walking it visit several times the nodes they need. Once that
+    // many have joined since the last build, the tree is built again from the top down; the
+    // moves after that keep its shape (see MakeBroadphase).
+    size_t leaves = static_cast<size_t>(broadphase_->m_sets[0].m_leaves + broadphase_->m_sets[1].m_leaves);
+    if (joinedSinceTreeBuild_ >= kJoinsPerTreeBuild && joinedSinceTreeBuild_ * 4 >= leaves) {
+        broadphase_->optimize();
+        joinedSinceTreeBuild_ = 0;
+    }
     if (jointsWaiting_) {
         jointsWaiting_ = false;
         for (Joint* j : joints_) j->TryConnect();

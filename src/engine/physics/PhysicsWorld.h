@@ -91,9 +91,12 @@ public:
     std::vector<RaycastHit>& hitScratch() { return hitScratch_; }
 
     int stepCount() const { return stepCount_; }
-    // Moved members per pass of broadphase tree optimisation after a sync (measured with the
-    // crowd benchmark: fewer passes leave rays walking a worn tree, more cost the sync).
-    static constexpr size_t kMovesPerTreePass = 8;
+    // Broadphase tree upkeep (measured with the crowd benchmark, bench/physics_bench.cpp): a moved
+    // box that leaves its margin goes back in this many levels above its old place, and the tree
+    // is built anew once at least kJoinsPerTreeBuild members, and a quarter of its leaves, have
+    // joined since the last build.
+    static constexpr int kReinsertLevels = 8;
+    static constexpr size_t kJoinsPerTreeBuild = 256;
 
 private:
     void WriteBack();
@@ -118,6 +121,7 @@ private:
     bool simulatedSorted_ = true;
     bool writingBack_ = false;
     int stepCount_ = 0;
+    size_t joinedSinceTreeBuild_ = 0;
     std::vector<RaycastHit> hitScratch_;
 };
 

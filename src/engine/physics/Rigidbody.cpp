@@ -313,6 +313,10 @@ void Rigidbody::OnTransformChanged() {
 
 void Rigidbody::OnHierarchyChanged() {
     if (world_) world_->SimulatedOrderChanged();
+    // The colliders on this transform do not watch it while they are part of this body
+    // (Collider::Rejoin); the nearest body above them may be another one now.
+    for (Collider* c : colliders_)
+        if (!c->watched() && c->transform() == transform()) c->OnHierarchyChanged();
 }
 
 void Rigidbody::FollowTransform() {
