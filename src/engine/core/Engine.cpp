@@ -124,9 +124,14 @@ void Engine::RegisterBehaviour(Behaviour* b) { behaviours_.push_back(Ref<Behavio
 
 std::vector<Behaviour*> Engine::LiveBehaviours() {
     std::vector<Behaviour*> out;
+    LiveBehaviours(out);
+    return out;
+}
+
+void Engine::LiveBehaviours(std::vector<Behaviour*>& out) {
+    out.clear();
     for (auto& r : behaviours_)
         if (r) out.push_back(r.get());
-    return out;
 }
 
 void Engine::Step(float dt) {

@@ -108,6 +108,8 @@ public:
     Scene* SceneForNewObjects();
     // Every behaviour that has woken and is not destroyed, in wake order.
     std::vector<Behaviour*> LiveBehaviours();
+    // The same into `out` (cleared first), so that a pass run every frame can keep one buffer.
+    void LiveBehaviours(std::vector<Behaviour*>& out);
 
 private:
     void SwitchScene();

@@ -104,10 +104,12 @@ void RenderState::RenderCameras() {
 }
 
 void RenderState::RunGuiPass() {
-    std::vector<Behaviour*> all = engine_.LiveBehaviours();
+    // The list is kept from frame to frame: a pass over thousands of behaviours allocates nothing
+    // once it has grown to their number.
+    engine_.LiveBehaviours(guiBehaviours_);
     inGuiPass = true;
     for (EventType type : {EventType::Layout, EventType::Repaint}) {
-        for (Behaviour* b : all) {
+        for (Behaviour* b : guiBehaviours_) {
             if (!Ref<Behaviour>(b) || !b->isActiveAndEnabled()) continue;
             guiEvent.type = type;
             GuardedCall(*b, "OnGUI", [b] { b->OnGUI(); });

@@ -57,6 +57,7 @@ private:
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<LensFlareEmitter>> flares_;
     std::vector<Ref<Terrain>> terrains_;
+    std::vector<Behaviour*> guiBehaviours_;  // the GUI pass's list, kept to reuse its storage
 };
 
 }  // namespace engine
