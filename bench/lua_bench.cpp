@@ -1,7 +1,11 @@
-// The binder's cost beside the same calls written by hand on the Lua C API:
+// The binder's cost beside the same calls written by hand on the Lua C API, and the floors below
+// both, in one run:
 //   a script calling a C++ method (1000 calls per iteration), on a class with methods only and
-//   on one with properties too (its __index is then a function);
-//   C++ calling a Lua function with one argument and one result.
+//   on one with properties too (its __index is then a function); floors: a plain C function in
+//   the method's place (no userdata touched) and an unchecked userdata method (no class check,
+//   no argument check);
+//   C++ calling a Lua function with one argument and one result; floor: lua_pcall with a
+//   traceback message handler, as every call from C++ has.
 #include <memory>
 #include <string>
 
@@ -45,11 +49,22 @@ int HandIndex(lua_State* L) {  // methods first, then a property
     return 1;
 }
 
-void PushHandCounter(lua_State* L, Counter* c, bool indexFunction) {
+// Floors: the same call shape with less and less work in the C function.
+long long plainTotal = 0;
+int PlainAdd(lua_State* L) {  // a C function that reads its argument, not its userdata
+    plainTotal += lua_tointeger(L, 2);
+    return 0;
+}
+int UncheckedAdd(lua_State* L) {  // the userdata and the argument taken on trust
+    (*static_cast<Counter**>(lua_touserdata(L, 1)))->Add(lua_tointeger(L, 2));
+    return 0;
+}
+
+void PushHandCounter(lua_State* L, Counter* c, bool indexFunction, lua_CFunction add = HandAdd) {
     *static_cast<Counter**>(lua_newuserdatauv(L, sizeof(Counter*), 0)) = c;
     if (luaL_newmetatable(L, "HandCounter")) {
         lua_newtable(L);
-        lua_pushcfunction(L, HandAdd);
+        lua_pushcfunction(L, add);
         lua_setfield(L, -2, "Add");
         if (indexFunction)
             lua_pushcclosure(L, HandIndex, 1);
@@ -75,16 +90,19 @@ int CompileLoop(lua_State* L) {
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-void HandMethod(benchmark::State& st, bool indexFunction) {
+void HandMethod(benchmark::State& st, bool indexFunction, lua_CFunction add = HandAdd) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     Counter c;
     int chunk = CompileLoop(L);
-    RunLoop(st, L, chunk, [&] { PushHandCounter(L, &c, indexFunction); });
+    RunLoop(st, L, chunk, [&] { PushHandCounter(L, &c, indexFunction, add); });
     benchmark::DoNotOptimize(c.value);
+    benchmark::DoNotOptimize(plainTotal);
     lua_close(L);
 }
 
+void BM_Floor_ScriptCallsPlainCFunction(benchmark::State& st) { HandMethod(st, false, PlainAdd); }
+void BM_Floor_ScriptCallsUncheckedMethod(benchmark::State& st) { HandMethod(st, false, UncheckedAdd); }
 void BM_HandWritten_ScriptCallsMethod(benchmark::State& st) { HandMethod(st, false); }
 void BM_HandWritten_ScriptCallsMethod_WithProperties(benchmark::State& st) { HandMethod(st, true); }
 
@@ -133,6 +151,32 @@ void BM_HandWritten_CppCallsLuaFunction(benchmark::State& st) {
     lua_close(L);
 }
 
+int Traceback(lua_State* L) {
+    luaL_traceback(L, L, lua_tostring(L, 1), 1);
+    return 1;
+}
+
+void BM_Floor_CppCallsLuaFunctionWithTraceback(benchmark::State& st) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    luaL_dostring(L, kFunction);
+    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    long long sum = 0;
+    for (auto _ : st) {
+        lua_pushcfunction(L, Traceback);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_pushinteger(L, 41);
+        if (lua_pcall(L, 1, 1, -3) != LUA_OK) {
+            st.SkipWithError(lua_tostring(L, -1));
+            break;
+        }
+        sum += lua_tointeger(L, -1);
+        lua_pop(L, 2);
+    }
+    benchmark::DoNotOptimize(sum);
+    lua_close(L);
+}
+
 void BM_Binder_CppCallsLuaFunction(benchmark::State& st) {
     lua::State s;
     lua::Function f = s.DoString(kFunction).As<lua::Function>();
@@ -151,11 +195,14 @@ void BM_Binder_CppCallsLuaDelegate(benchmark::State& st) {
 
 }  // namespace
 
+BENCHMARK(BM_Floor_ScriptCallsPlainCFunction);
+BENCHMARK(BM_Floor_ScriptCallsUncheckedMethod);
 BENCHMARK(BM_HandWritten_ScriptCallsMethod);
 BENCHMARK(BM_Binder_ScriptCallsMethod);
 BENCHMARK(BM_HandWritten_ScriptCallsMethod_WithProperties);
 BENCHMARK(BM_Binder_ScriptCallsMethod_WithProperties);
 BENCHMARK(BM_HandWritten_CppCallsLuaFunction);
+BENCHMARK(BM_Floor_CppCallsLuaFunctionWithTraceback);
 BENCHMARK(BM_Binder_CppCallsLuaFunction);
 BENCHMARK(BM_Binder_CppCallsLuaDelegate);
 BENCHMARK_MAIN();

@@ -126,6 +126,8 @@ TEST_F(BinderTest, BadArgumentsAreLuaErrorsNamingTheMember) {
         {"Counter().missing = 3", "Counter has no property 'missing'"},
         {"Counter().value = 'x'", "cannot set 'Counter.value' (integer expected, got string)"},
         {"Special.Twice(Counter())", "calling 'Special.Twice' on bad self (Special expected, got Counter)"},
+        {"Counter.Add(io.stdout, 1)", "calling 'Counter.Add' on bad self (Counter expected, got userdata)"},
+        {"Counter.Add(Counter, 1)", "calling 'Counter.Add' on bad self (Counter expected, got table)"},
     };
     for (const auto& c : cases) EXPECT_NE(ErrorOf(c.code).find(c.message), std::string::npos) << c.code << "\n" << ErrorOf(c.code);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/lua/Box.h"
 #include "engine/lua/Error.h"
+#include "engine/lua/Invoke.h"
 #include "engine/lua/StateData.h"
 
 namespace engine::lua {
@@ -31,10 +32,10 @@ std::string ConversionText(const ConversionError& e, const std::string& where, b
     return "bad argument #" + std::to_string(shown) + " to '" + where + "' (" + e.message() + ")";
 }
 
-template <class F>
-int Guarded(lua_State* L, const std::string& where, bool hasSelf, F&& body) {
+// Pushes the message of the exception being handled; returns -1.
+int PushCurrentError(lua_State* L, const std::string& where, bool hasSelf) {
     try {
-        return body();
+        throw;
     } catch (const ConversionError& e) {
         PushErrorText(L, ConversionText(e, where, hasSelf));
     } catch (const std::exception& e) {
@@ -43,6 +44,15 @@ int Guarded(lua_State* L, const std::string& where, bool hasSelf, F&& body) {
         PushErrorText(L, where + ": unknown C++ exception");
     }
     return -1;
+}
+
+template <class F>
+int Guarded(lua_State* L, const std::string& where, bool hasSelf, F&& body) {
+    try {
+        return body();
+    } catch (...) {
+        return PushCurrentError(L, where, hasSelf);
+    }
 }
 
 // ---- calls ---------------------------------------------------------------------------------
@@ -227,6 +237,23 @@ void SetFunction(lua_State* L, int table, const MethodInfo& m) {
     lua_rawset(L, table);
 }
 
+// A method: a method of one overload gets its own C function (no dispatch, no type erasure),
+// which checks self against the metatable at `metatable` (0: none yet, the general check).
+void SetMethod(lua_State* L, int table, const MethodInfo& m, int metatable) {
+    if (m.overloads.size() != 1 || !m.overloads[0].direct) return SetFunction(L, table, m);
+    table = lua_absindex(L, table);
+    if (metatable) metatable = lua_absindex(L, metatable);
+    lua_pushlstring(L, m.name.data(), m.name.size());
+    lua_pushlightuserdata(L, const_cast<MethodInfo*>(&m));
+    lua_pushlightuserdata(L, m.overloads[0].callable.get());
+    if (metatable)
+        lua_pushvalue(L, metatable);
+    else
+        lua_pushnil(L);
+    lua_pushcclosure(L, m.overloads[0].direct, 3);
+    lua_rawset(L, table);
+}
+
 void SetProperty(lua_State* L, int table, const PropertyInfo& p) {
     table = lua_absindex(L, table);
     lua_pushlstring(L, p.name.data(), p.name.size());
@@ -288,7 +315,7 @@ void BuildClassTable(lua_State* L, const ClassInfo& c) {
         lua_rawset(L, parent);
     }
     int table = lua_gettop(L);
-    for (const MethodInfo& m : c.methods) SetFunction(L, table, m);
+    for (const MethodInfo& m : c.methods) SetMethod(L, table, m, 0);
     for (const MethodInfo& m : c.statics) SetFunction(L, table, m);
     for (const EnumInfo& e : c.enums) SetEnum(L, table, e);
     if (!c.constructor.overloads.empty()) SetFunction(L, table, c.constructor);
@@ -355,7 +382,7 @@ void BuildInstanceMetatable(lua_State* L, const ClassInfo& c, int classTable) {
 
     lua_newtable(L);  // methods
     int methods = lua_gettop(L);
-    for (const MethodInfo& m : c.methods) SetFunction(L, methods, m);
+    for (const MethodInfo& m : c.methods) SetMethod(L, methods, m, mt);
     lua_newtable(L);  // properties
     int props = lua_gettop(L);
     for (const PropertyInfo& p : c.properties) SetProperty(L, props, p);
@@ -424,6 +451,10 @@ void BuildInstanceMetatable(lua_State* L, const ClassInfo& c, int classTable) {
 }
 
 }  // namespace
+
+namespace detail {
+int PushCallError(lua_State* L, const MethodInfo* m) { return PushCurrentError(L, m->qualifiedName, m->hasSelf()); }
+}  // namespace detail
 
 int RunGuarded(lua_State* L, const MethodInfo* m, int (*body)(lua_State*, const MethodInfo*)) {
     return Guarded(L, m->qualifiedName, m->hasSelf(), [&] { return body(L, m); });

@@ -4,6 +4,7 @@
 // Lua state; a state turns them into metatables and class tables when it applies them.
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -38,6 +39,11 @@ struct Overload {
     // True when the values from `first` on fit the parameter types (picks among equal arities).
     bool (*accepts)(lua_State*, int first) = nullptr;
     Signature signature;
+    // Methods: a C function that runs this overload with no type erasure when it is its method's
+    // only one. Its upvalues are the MethodInfo, `callable` (what it calls) and the metatable of
+    // the class that declares it, against which it checks self (Apply.cpp).
+    int (*direct)(lua_State*) = nullptr;
+    std::shared_ptr<void> callable;
 
     bool Takes(int count) const { return variadic ? count >= arity : count == arity; }
 };

@@ -175,6 +175,55 @@ T* SelfOf(lua_State* L, const ClassInfo* cls) {
     return static_cast<T*>(p);
 }
 
+// Formats the exception being handled as the Lua error of a call to `m` (as the general path
+// does), leaves the message on the stack and returns -1; the caller raises it once no C++ object
+// of the call is alive. Defined in Apply.cpp.
+int PushCallError(lua_State* L, const MethodInfo* m);
+
+// The self of a direct method: a userdata whose metatable is the declaring class's own (upvalue
+// 3) holds exactly that class, so its pointer is taken as is; anything else (a derived class, a
+// wrong value) goes through the general check.
+template <class T>
+T* DirectSelf(lua_State* L, const ClassInfo* cls) {
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+        bool exact = lua_rawequal(L, -1, lua_upvalueindex(3));
+        lua_pop(L, 1);
+        if (exact) {
+            auto* box = static_cast<Box*>(lua_touserdata(L, 1));
+            if (!box->alive()) throw DestroyedError(cls->name);
+            return static_cast<T*>(box->ptr);
+        }
+    }
+    return SelfOf<T>(L, cls);
+}
+
+template <class Call>
+struct DirectMethod {
+    Call call;  // call(self, params...)
+    const ClassInfo* cls;
+};
+
+// One C function per bound method signature: reads the parameters, calls the method.
+template <class T, class Call, class Inv>
+int DirectMethodThunk(lua_State* L) {
+    int r;
+    try {
+        auto* d = static_cast<DirectMethod<Call>*>(lua_touserdata(L, lua_upvalueindex(2)));
+        T* self = DirectSelf<T>(L, d->cls);
+        r = Inv::Call(L, 2, [&](auto&&... a) -> decltype(auto) { return d->call(self, std::forward<decltype(a)>(a)...); });
+    } catch (...) {
+        r = PushCallError(L, static_cast<const MethodInfo*>(lua_touserdata(L, lua_upvalueindex(1))));
+    }
+    if (r < 0) return lua_error(L);
+    return r;
+}
+
+template <class T, class Inv, class Call>
+void SetDirect(Overload& o, Call call, const ClassInfo* cls) {
+    o.direct = &DirectMethodThunk<T, Call, Inv>;
+    o.callable = std::make_shared<DirectMethod<Call>>(DirectMethod<Call>{std::move(call), cls});
+}
+
 // Passes self to a callable whose first parameter is T&, const T&, T* or T.
 template <class S, class T>
 decltype(auto) AsSelf(T* self) {
@@ -215,6 +264,9 @@ Overload MakeMethod(const ClassInfo* cls, F fn, const std::vector<std::string>& 
                 return (self->*fn)(std::forward<decltype(a)>(a)...);
             });
         };
+        SetDirect<T, Inv>(
+            o, [fn](T* self, auto&&... a) -> decltype(auto) { return (self->*fn)(std::forward<decltype(a)>(a)...); },
+            cls);
     } else {
         using Rest = typename DropFirst<typename Traits::Params>::type;
         using S = typename DropFirst<typename Traits::Params>::First;
@@ -225,6 +277,9 @@ Overload MakeMethod(const ClassInfo* cls, F fn, const std::vector<std::string>& 
         o.variadic = Inv::kVariadic;
         o.accepts = &Inv::Accepts;
         o.signature = Inv::Describe(names);
+        SetDirect<T, Inv>(
+            o, [fn](T* self, auto&&... a) mutable -> decltype(auto) { return fn(AsSelf<S>(self), std::forward<decltype(a)>(a)...); },
+            cls);
         o.invoke = [fn = std::move(fn), cls](lua_State* L, int first) mutable {
             T* self = SelfOf<T>(L, cls);
             return Inv::Call(L, first, [&](auto&&... a) -> decltype(auto) {
