@@ -14,6 +14,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Commands.h"
+#include "app/InspectSession.h"
 #include "app/Modules.h"
 #include "app/RunMonitor.h"
 #include "app/RunOptions.h"
@@ -115,7 +116,8 @@ void TakeSnapshots(const engine::Engine& engine, const RunConfig& config, long l
 }
 
 // The frame loop; returns when the game quits, a limit is reached or a signal arrives.
-RunResult RunFrames(engine::Engine& engine, const RunConfig& config, RunMonitor& monitor, TerminalShow& show) {
+RunResult RunFrames(engine::Engine& engine, const RunConfig& config, RunMonitor& monitor, TerminalShow& show,
+                    InspectSession* inspect) {
     RunResult result;
     Autoplay autoplay;
     auto start = Clock::now();
@@ -129,16 +131,33 @@ RunResult RunFrames(engine::Engine& engine, const RunConfig& config, RunMonitor&
                                              : engine.unscaledTime;
             if (elapsed >= config.seconds) break;
         }
+        if (inspect) {
+            // The inspector's slot between frames: queued edits and controls, then snapshots.
+            inspect->inspector().BetweenFrames(result.frames);
+            if (inspect->inspector().Holding()) {
+                // Paused: no frame runs; the inspector still answers. A frame stepped from a
+                // pause is one fixed step long, and resuming does not count the pause as a frame.
+                std::this_thread::sleep_for(std::chrono::milliseconds(15));
+                last = Clock::now();
+                continue;
+            }
+        }
         float dt = static_cast<float>(config.fixedDt);
-        if (config.realtime) {
+        if (config.realtime && !(inspect && inspect->inspector().paused())) {
             auto next = last + pace;
             if (Clock::now() < next) std::this_thread::sleep_until(next);
             auto now = Clock::now();
             dt = static_cast<float>(std::chrono::duration<double>(now - last).count());
             last = now;
         }
+        auto frameStart = Clock::now();
         engine.Step(dt);
         ++result.frames;
+        if (inspect) {
+            inspect->inspector().FrameTook(result.frames,
+                                           std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+            inspect->inspector().FrameRan();
+        }
         TakeSnapshots(engine, config, result.frames, false);
         monitor.AfterFrame();
         if (config.autoplay) autoplay.AfterFrame();
@@ -198,7 +217,29 @@ int RunCommand(const std::vector<std::string>& args) {
 
     RunMonitor monitor;
     monitor.onProblem = [&show](engine::LogType type, const std::string& text) { show.Problem(type, text); };
-    RunResult result = RunFrames(*engine, config, monitor, show);
+    std::unique_ptr<InspectSession> inspect;
+    if (config.inspect) {
+        std::string why;
+        inspect = InspectSession::Start(*engine, *config.inspect, why);
+        if (!inspect) {
+            engine::Log::Error("cannot start the inspector: " + why);
+            monitor.onProblem = nullptr;
+            engine.reset();
+            endLog();
+            std::cerr << "vantage run: cannot start the inspector: " << why << "\n";
+            return 1;
+        }
+        engine::Log::Info("vantage: inspector on " + inspect->url());
+        if (!config.inspect->loopback) {
+            std::string warning = "the inspector listens on " + config.inspect->host +
+                                  ", not on loopback: anyone who reaches it can see and change the game";
+            engine::Log::Warning("vantage: " + warning);
+            std::cerr << "vantage run: warning: " << warning << std::endl;
+        }
+        std::cerr << "vantage run: inspector on " << inspect->url() << std::endl;
+    }
+    RunResult result = RunFrames(*engine, config, monitor, show, inspect.get());
+    inspect.reset();
     // The quit path: every behaviour hears OnApplicationQuit (the scripts save), stored settings
     // are written, then every object is torn down (the start module's destroy runs); the output
     // files are flushed line by line as they are written.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/Options.h"
+#include "inspect/LoopbackName.h"
 
 #ifndef VANTAGE_DEFAULT_CONTENT
 #define VANTAGE_DEFAULT_CONTENT "content"
@@ -34,6 +35,8 @@ const std::vector<OptionSpec>& RunSpecs() {
         {"native-log", "FILE", "write every call to the native SDK as one JSON line to FILE (emptied at start)"},
         {"set", "KEY=VALUE", "a named setting for the game (may repeat; see below)"},
         {"snapshot", "FRAME:FILE", "write a picture (SVG) of the world and the UI after frame FRAME, or 'end' (may repeat)"},
+        {"inspect", "HOST:PORT", "serve the live inspector (a web page and a JSON API) on HOST:PORT; port 0 picks one"},
+        {"inspect-any-address", "", "let --inspect listen on an address other than loopback (anyone who reaches it can edit the game)"},
         {"autoplay", "", "play the game through its UI with the autoplay script; exit 1 on any error"},
         {"strict", "", "exit 1 on any Lua error, engine exception, error event or update that gave up"},
         {"progress", "", "show the launch bar, scenes and views on the terminal (default on a terminal)"},
@@ -89,6 +92,26 @@ const std::vector<KnownSetting>& KnownSettings() {
         {"download-url", "address of the file the download panel fetches"},
     };
     return settings;
+}
+
+std::optional<InspectAddress> ParseInspectAddress(const std::string& text, std::string& why) {
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        why = "got '" + text + "'";
+        return std::nullopt;
+    }
+    InspectAddress address;
+    address.host = text.substr(0, colon);
+    if (address.host.size() >= 2 && address.host.front() == '[' && address.host.back() == ']')
+        address.host = address.host.substr(1, address.host.size() - 2);
+    long long port = -1;
+    if (address.host.empty() || !ParseInt(text.substr(colon + 1), port) || port < 0 || port > 65535) {
+        why = "a host and a port from 0 to 65535, got '" + text + "'";
+        return std::nullopt;
+    }
+    address.port = static_cast<int>(port);
+    address.loopback = inspect::IsLoopbackName(address.host);
+    return address;
 }
 
 std::optional<int> ParseRunOptions(const std::vector<std::string>& args, RunConfig& config, std::string& message) {
@@ -170,6 +193,17 @@ std::optional<int> ParseRunOptions(const std::vector<std::string>& args, RunConf
         if (auto why = CreateEmpty(r.file))
             return fail("cannot write the --snapshot file '" + r.file.string() + "': " + *why);
         config.snapshots.push_back(std::move(r));
+    }
+    if (opts->Has("inspect")) {
+        std::string why;
+        config.inspect = ParseInspectAddress(opts->Get("inspect"), why);
+        if (!config.inspect) return fail("--inspect needs HOST:PORT, " + why);
+        if (!config.inspect->loopback && !opts->Has("inspect-any-address"))
+            return fail("--inspect " + opts->Get("inspect") +
+                        " is not a loopback address: anyone who reaches it can see and change the game; add "
+                        "--inspect-any-address to serve it there anyway");
+    } else if (opts->Has("inspect-any-address")) {
+        return fail("--inspect-any-address goes with --inspect HOST:PORT");
     }
     if (!config.eventsFile.empty()) settings.options["events"] = config.eventsFile.string();
     if (!config.nativeLogFile.empty()) settings.options["native-log"] = config.nativeLogFile.string();

@@ -19,6 +19,13 @@ struct SnapshotRequest {
     std::filesystem::path file;
 };
 
+// Where `vantage run --inspect` serves the live inspector (docs/inspector.md).
+struct InspectAddress {
+    std::string host;  // as given, without brackets around an IPv6 address
+    int port = 0;      // 0: a free port the kernel chooses (printed at start)
+    bool loopback = true;
+};
+
 struct RunConfig {
     engine::EngineSettings settings;
     std::string scene = "GameLauncher";
@@ -38,7 +45,12 @@ struct RunConfig {
     std::filesystem::path eventsFile;
     std::filesystem::path nativeLogFile;
     std::vector<SnapshotRequest> snapshots;
+    std::optional<InspectAddress> inspect;
 };
+
+// Reads the value of --inspect ("127.0.0.1:8123", "localhost:0", "[::1]:8123"); nullopt with the
+// reason when it is not HOST:PORT.
+std::optional<InspectAddress> ParseInspectAddress(const std::string& text, std::string& why);
 
 // A named setting a run may be given with --set KEY=VALUE.
 struct KnownSetting {

@@ -149,3 +149,46 @@ TEST(PlayerStartUp, LoadsNoServerLibraryWhichServeLoadsOnDemand) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run loads the inspector's server module only when asked to inspect.
+TEST(PlayerStartUp, LoadsTheInspectorModuleOnlyUnderInspect) {
+    auto data = vtest::MakeTempDir("vantage-inspect-load");
+    std::string run = Vantage() + " run --frames 1 --data " + (data / "d").string() + " --asset-url http://127.0.0.1:1";
+    Result plain = Shell("LD_DEBUG=files " + run);
+    EXPECT_EQ(plain.status, 0) << plain.output;
+    EXPECT_EQ(plain.output.find("vantage-inspect.so"), std::string::npos) << plain.output;
+    Result inspected = Shell("LD_DEBUG=files " + run + " --inspect 127.0.0.1:0");
+    EXPECT_EQ(inspected.status, 0) << inspected.output;
+    EXPECT_NE(inspected.output.find("vantage-inspect.so"), std::string::npos) << inspected.output;
+    EXPECT_NE(inspected.output.find("vantage run: inspector on http://127.0.0.1:"), std::string::npos) << inspected.output;
+    std::filesystem::remove_all(data);
+}
+
+// --inspect takes HOST:PORT; an address other than loopback needs its own flag and is warned about.
+TEST(PlayerStartUp, InspectAddressesAreCheckedAndOnlyLoopbackIsServedWithoutAFlag) {
+    auto data = vtest::MakeTempDir("vantage-inspect-address");
+    std::string run = Vantage() + " run --frames 1 --data " + (data / "d").string() + " --asset-url http://127.0.0.1:1";
+    struct Case {
+        std::string args;
+        int status;
+        std::string output;
+    } cases[] = {
+        {" --inspect 8123", 2, "--inspect needs HOST:PORT, got '8123'"},
+        {" --inspect 127.0.0.1:70000", 2, "a host and a port from 0 to 65535"},
+        {" --inspect :80", 2, "--inspect needs HOST:PORT"},
+        {" --inspect 0.0.0.0:0", 2, "is not a loopback address"},
+        {" --inspect 127.0.0.1.example.com:0", 2, "is not a loopback address"},
+        {" --inspect-any-address", 2, "--inspect-any-address goes with --inspect"},
+        {" --inspect 0.0.0.0:0 --inspect-any-address", 0, "not on loopback: anyone who reaches it can see and change the game"},
+    };
+    for (const Case& c : cases) {
+        Result r = Shell(run + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << ": " << r.output;
+        EXPECT_NE(r.output.find(c.output), std::string::npos) << c.args << ": " << r.output;
+    }
+    std::filesystem::remove_all(data);
+}
+
+}  // namespace

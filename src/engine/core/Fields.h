@@ -12,6 +12,7 @@
 // A field type is supported through FieldCodec<T>; specialise it for new value types. A visitor
 // takes each field as `T&&` (or `const T&` when it only reads), so that accessor fields reach it.
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -259,15 +260,54 @@ private:
     WriteContext& ctx_;
 };
 
-// Lists field names and their written values, for inspection tools and tests.
+// What kind of value a declared field holds, for inspection tools: "bool", "integer" (with its
+// type's range), "number", "text", "enum", "ref", "list" or "value" (vectors, colours, rects).
+template <class T>
+struct FieldKind {
+    static Json Describe() {
+        if constexpr (std::is_same_v<T, bool>) {
+            return {{"kind", "bool"}};
+        } else if constexpr (std::is_integral_v<T>) {
+            return {{"kind", "integer"}, {"min", std::numeric_limits<T>::lowest()}, {"max", std::numeric_limits<T>::max()}};
+        } else if constexpr (std::is_floating_point_v<T>) {
+            return {{"kind", "number"}, {"min", std::numeric_limits<T>::lowest()}, {"max", std::numeric_limits<T>::max()}};
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return {{"kind", "text"}};
+        } else if constexpr (std::is_enum_v<T>) {
+            return {{"kind", "enum"}};
+        } else {
+            return {{"kind", "value"}};
+        }
+    }
+};
+template <class T>
+struct FieldKind<Ref<T>> {
+    static Json Describe() { return {{"kind", "ref"}}; }
+};
+template <class T>
+struct FieldKind<std::vector<T>> {
+    static Json Describe() { return {{"kind", "list"}}; }
+};
+
+// Lists field names and their written values, for inspection tools and tests. References are
+// written as the object's name unless `refer` says otherwise; `kinds` holds FieldKind's
+// description of each field and `order` the names as declared.
 class FieldInspector {
 public:
+    FieldInspector() : ctx_{[](const Object* o) { return Json(o ? o->name() : ""); }} {}
+    explicit FieldInspector(std::function<Json(const Object*)> refer) : ctx_{std::move(refer)} {}
     template <class T>
     void operator()(const char* name, const T& field) {
-        WriteContext ctx{[](const Object* o) { return Json(o ? o->name() : ""); }};
-        out[name] = FieldCodec<T>::Write(field, ctx);
+        out[name] = FieldCodec<T>::Write(field, ctx_);
+        kinds[name] = FieldKind<T>::Describe();
+        order.push_back(name);
     }
     Json out = Json::object();
+    Json kinds = Json::object();
+    std::vector<std::string> order;
+
+private:
+    WriteContext ctx_;
 };
 
 }  // namespace engine

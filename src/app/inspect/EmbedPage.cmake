@@ -1,0 +1,18 @@
+# Writes OUT, a C++ source holding the inspector page's files as byte arrays, so that the module
+# serves the page without reading files at run time. Run with -DOUT=... -DFILES="a;b;c".
+set(body "// Generated from src/app/inspect/page by EmbedPage.cmake; do not edit.\n#include \"app/inspect/PageFiles.h\"\n\nnamespace inspect {\nnamespace {\n")
+set(table "")
+set(index 0)
+foreach(file ${FILES})
+  file(READ "${file}" hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(LENGTH "${hex}" hex_length)
+  math(EXPR length "${hex_length} / 2")
+  get_filename_component(name "${file}" NAME)
+  string(APPEND body "const unsigned char file${index}[] = {${bytes}0};\n")
+  string(APPEND table "    {\"/${name}\", reinterpret_cast<const char*>(file${index}), ${length}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst std::vector<PageFile>& PageFiles() {\n    static const std::vector<PageFile> files = {\n${table}    };\n    return files;\n}\n\n}  // namespace inspect\n")
+file(WRITE "${OUT}.tmp" "${body}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)

@@ -1,0 +1,73 @@
+#pragma once
+// The live inspector's main-thread side. It runs at one point of the player's frame loop, between
+// two frames (after the destruction slot of one, before the completions of the next;
+// docs/frame.md): it applies the commands the server threads queued (field edits, active and
+// enabled switches, pause / step / resume / time scale), then publishes what clients asked for
+// lately, within a budget per frame. While no client asks, it costs a clock read per frame.
+//
+// What it builds, and what each costs the frame:
+//   tree       the loaded scenes' objects, in slices of at most kSliceBudget per frame, a new one
+//              started at most every kTreeInterval
+//   details    the fields of the objects clients asked for (at most InspectorState::kWatched),
+//              at most every kDetailInterval
+//   map        the top-down picture (engine::SceneSvg), at most every kMapInterval
+//   views, lua the open views' boxes and the loaded Lua modules, at most every kListInterval
+// The log lines, analytics events and frame times are kept in rings as they happen.
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "inspect/InspectorState.h"
+#include "inspect/TreeBuilder.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace inspect {
+
+class Inspector {
+public:
+    static constexpr std::chrono::microseconds kSliceBudget{500};
+    static constexpr std::chrono::milliseconds kTreeInterval{250};
+    static constexpr std::chrono::milliseconds kDetailInterval{200};
+    static constexpr std::chrono::milliseconds kMapInterval{250};
+    static constexpr std::chrono::milliseconds kListInterval{500};
+
+    // Hooks the log and the analytics events of `engine`'s run until destroyed.
+    explicit Inspector(engine::Engine& engine);
+    ~Inspector();
+    Inspector(const Inspector&) = delete;
+    Inspector& operator=(const Inspector&) = delete;
+
+    InspectorState& state() { return *state_; }
+    const std::shared_ptr<InspectorState>& sharedState() const { return state_; }
+
+    // The inspector's slot between frames; `frame` is the number of frames run so far.
+    void BetweenFrames(long long frame);
+    // Records how long the frame just run took (wall clock).
+    void FrameTook(long long frame, double milliseconds);
+    // True while paused with no step asked for: the loop runs no frame, only this slot.
+    bool Holding() const { return paused_ && steps_ == 0; }
+    // Called after each frame the loop ran: a step asked for is used up.
+    void FrameRan();
+    bool paused() const { return paused_; }
+
+private:
+    void Apply(const Command& command, long long frame);
+    void PublishStatus(long long frame);
+    void PublishDetails();
+
+    engine::Engine& engine_;
+    std::shared_ptr<InspectorState> state_ = std::make_shared<InspectorState>();
+    TreeBuilder tree_;
+    int logHook_ = 0;
+    struct EventTap;
+    std::shared_ptr<EventTap> tap_;
+    std::atomic<long long> frame_{0};
+    bool paused_ = false;
+    int steps_ = 0;
+    SteadyClock::time_point lastTree_{}, lastDetails_{}, lastMap_{}, lastViews_{}, lastLua_{};
+};
+
+}  // namespace inspect
