@@ -64,6 +64,25 @@ TEST_F(RenderPass, CamerasClearInDepthOrderAndGuiSeesLayoutThenRepaint) {
     EXPECT_EQ(front->renderedFrames(), 1);
 }
 
+struct Quiet : Behaviour {};
+
+TEST_F(RenderPass, GuiPassSkipsBehavioursWithoutAGuiAndKeepsCallingThoseWithOne) {
+    auto* quiet = GameObject::Create("quiet")->AddComponent<Quiet>();
+    auto* gui = GameObject::Create("gui")->AddComponent<GuiProbe>();
+    auto* late = GameObject::Create("late");
+    late->SetActive(false);
+    auto* lateGui = late->AddComponent<GuiProbe>();
+    Frames(1);
+    EXPECT_TRUE(quiet->HasNoGui());  // the default answered once and marked it
+    EXPECT_FALSE(gui->HasNoGui());
+    Frames(2);
+    EXPECT_EQ(gui->seen.size(), 6u);  // layout and repaint, every frame
+    EXPECT_TRUE(lateGui->seen.empty());
+    late->SetActive(true);  // an inactive behaviour was never asked, so it is not skipped
+    Frames(1);
+    EXPECT_EQ(lateGui->seen, (std::vector<EventType>{EventType::Layout, EventType::Repaint}));
+}
+
 TEST_F(RenderPass, ScreenshotIsWrittenAtTheEndOfTheFrame) {
     auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
     cam->clearFlags = CameraClearFlags::SolidColor;

@@ -70,7 +70,10 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
     // The immediate-mode GUI pass of the render slot (Event::current() tells layout from repaint).
-    virtual void OnGUI() {}
+    // This default marks the behaviour as one without a GUI, so later passes skip it: a crowd of
+    // behaviours costs the pass a flag test each instead of two calls a frame.
+    virtual void OnGUI() { noGui_ = true; }
+    bool HasNoGui() const { return noGui_; }
     // The gizmo pass, run only when the player is asked to draw gizmos (authoring).
     virtual void OnDrawGizmos() {}
 
@@ -93,6 +96,7 @@ private:
     bool started_ = false;
     bool enableState_ = false;
     bool tornDown_ = false;
+    bool noGui_ = false;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::map<std::string, std::function<void(const std::string&)>> messages_;
 };

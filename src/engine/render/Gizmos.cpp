@@ -17,6 +17,7 @@ struct GizmoState {
     void OnFrameSlot() {}
 
     std::vector<GizmoShape> shapes;
+    std::vector<Behaviour*> passBuffer;  // kept between frames: the pass allocates nothing
     Color color = Color::white();
     bool inPass = false;
 };
@@ -41,7 +42,8 @@ void Gizmos::RunPass() {
     auto& s = EngineLocal<GizmoState>();
     s.shapes.clear();
     s.inPass = true;
-    for (Behaviour* b : Engine::Current().LiveBehaviours()) {
+    Engine::Current().LiveBehaviours(s.passBuffer);
+    for (Behaviour* b : s.passBuffer) {
         if (!Ref<Behaviour>(b) || !b->isActiveAndEnabled()) continue;
         s.color = Color::white();
         GuardedCall(*b, "OnDrawGizmos", [b] { b->OnDrawGizmos(); });
