@@ -17,6 +17,7 @@
 #include "assets/AssetTable.h"
 #include "assets/UpdateStatus.h"
 #include "engine/async/Cancellation.h"
+#include "engine/core/LifeToken.h"
 #include "engine/async/Task.h"
 
 namespace Framework {
@@ -35,6 +36,8 @@ struct DownloadedAsset {
 // await instead of resuming them into the freed service.
 class AssetService : public engine::Cancellable {
 public:
+    // Script handles to the service (Service.ASSET/LOADER) read as destroyed once it is reset.
+    engine::LifeToken lifeToken;
     // Attempts per asset in one run: the first pass and two retry passes.
     static constexpr int DOWNLOAD_ATTEMPTS = 3;
 

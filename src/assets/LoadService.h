@@ -10,6 +10,7 @@
 
 #include "assets/AssetManifest.h"
 #include "engine/async/Cancellation.h"
+#include "engine/core/LifeToken.h"
 #include "engine/async/Task.h"
 #include "engine/core/Object.h"
 
@@ -26,6 +27,8 @@ using ByteArray = std::vector<uint8_t>;
 // Cancellable: loads still running when the service is reset end at their next await.
 class LoadService : public engine::Cancellable {
 public:
+    // Script handles to the service (Service.ASSET/LOADER) read as destroyed once it is reset.
+    engine::LifeToken lifeToken;
     // Every load completes on the main thread. Nothing found gives null (nullopt); an
     // addressable load that fails, or a file that exists but cannot be read or decoded, fails
     // the task with that error.

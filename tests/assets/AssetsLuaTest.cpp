@@ -3,6 +3,7 @@
 
 #include "AssetsFixture.h"
 #include "assets/AssetsModule.h"
+#include "assets/Service.h"
 #include "engine/lua/Registrations.h"
 #include "engine/lua/State.h"
 
@@ -34,6 +35,25 @@ TEST_F(AssetsLuaTest, ScriptsLoadInspectAndReleaseThroughGlobalRes) {
     )");
     EXPECT_EQ(result.As<std::string>(), "16x16 true FX_boomb(Clone) preload_audio true");
     EXPECT_EQ(AddressableUtils::Cached("Assets/FPS/Res/Textures/Cards/card_01.jpg_Texture2D"), nullptr);
+}
+
+// The services live for the process but are made anew by a reset (between engines in tests): a
+// script's handle to the old ones then reads as destroyed instead of reaching freed memory.
+TEST_F(AssetsLuaTest, AHandleToAServiceThatWasResetIsADestroyedError) {
+    state.DoString("asset = Service.ASSET loader = Service.LOADER");
+    EXPECT_FALSE(state.DoString("return IsNull(asset) or IsNull(loader)").As<bool>());
+    Framework::Service::Reset();
+    EXPECT_TRUE(state.DoString("return IsNull(asset) and IsNull(loader)").As<bool>());
+    for (const char* call : {"asset:HasPatchLuaUpdate()", "loader:OnSceneLoadStart()"}) {
+        try {
+            state.DoString(call);
+            ADD_FAILURE() << call << " reached a service that was reset";
+        } catch (const engine::lua::Error& e) {
+            EXPECT_NE(e.message().find("has been destroyed"), std::string::npos) << e.message();
+        }
+    }
+    EXPECT_EQ(state.DoString("return tostring(asset)").As<std::string>(), "AssetService (destroyed)");
+    EXPECT_TRUE(state.DoString("return not IsNull(Service.ASSET) and Service.ASSET ~= asset").As<bool>());
 }
 
 TEST_F(AssetsLuaTest, TheBattlePreloadReportsToALuaFunction) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/LifeToken.h"
 #include "engine/lua/Binder.h"
 #include "engine/lua/State.h"
 
@@ -25,6 +26,12 @@ struct Counter {
     void Fail(const std::string& why) { throw std::runtime_error("counter refused: " + why); }
 };
 int Counter::created = 0;
+
+// A class that lives outside Lua and says when it ended.
+struct Service {
+    engine::LifeToken lifeToken;
+    int Ping() const { return 1; }
+};
 
 struct Special : Counter {
     int Twice() const { return value * 2; }
@@ -53,6 +60,8 @@ std::shared_ptr<lua::Registry> MakeRegistry() {
             return c;
         })
         .Enum<Mode>("Mode", {{"Off", Mode::Off}, {"On", Mode::On}, {"Auto", Mode::Auto}});
+    r->Class<Service>("Service").Method("Ping", &Service::Ping);
+    r->Static("Services").Static("Same", [](Service* a, Service* b) { return a == b; });
     r->Class<Special, Counter>("Special").Constructor<>().Method("Twice", &Special::Twice);
     r->Enum<Mode>("GlobalMode", {{"Off", Mode::Off}, {"Auto", Mode::Auto}});
     r->Static("Util")
@@ -90,6 +99,28 @@ TEST_F(BinderTest, MethodsPropertiesAndInheritance) {
     EXPECT_EQ(Run("return GlobalMode.Auto").As<int>(), 7);
     // Instance methods can be called through the class table as well.
     EXPECT_EQ(Run("local c = Counter(); Counter.Add(c, 6); return c:Get()").As<int>(), 6);
+}
+
+// A script keeping a handle to a service that has ended gets the error of a destroyed object,
+// never freed memory; a new service at the same address is not the old one.
+TEST_F(BinderTest, AHandleToAClassWithALifetimeTokenReadsAsDestroyedOnceItEnds) {
+    auto service = std::make_unique<Service>();
+    state.SetGlobal("old", service.get());
+    EXPECT_EQ(Run("return old:Ping()").As<int>(), 1);
+    EXPECT_FALSE(Run("return IsNull(old)").As<bool>());
+    service.reset();
+    EXPECT_TRUE(Run("return IsNull(old)").As<bool>());
+    EXPECT_EQ(Run("return tostring(old)").As<std::string>(), "Service (destroyed)");
+    EXPECT_NE(ErrorOf("old:Ping()").find("Service.Ping: the Service has been destroyed"), std::string::npos)
+        << ErrorOf("old:Ping()");
+    EXPECT_NE(ErrorOf("Service.Ping(old)").find("the Service has been destroyed"), std::string::npos);
+    // Passed back to C++, it is null, as a destroyed engine object is.
+    EXPECT_TRUE(Run("return Services.Same(old, nil)").As<bool>());
+
+    Service again;
+    state.SetGlobal("new", &again);
+    EXPECT_FALSE(Run("return old == new").As<bool>());
+    EXPECT_TRUE(Run("return new == new and new:Ping() == 1").As<bool>());
 }
 
 TEST_F(BinderTest, OverloadsByArgumentCountAndType) {

@@ -172,8 +172,8 @@ int EqThunk(lua_State* L) {
     if (a && b) {
         if (a->object || b->object)
             same = a->object == b->object && a->life == b->life;
-        else
-            same = a->ptr == b->ptr;
+        else  // a later object at a freed one's address is another object
+            same = a->ptr == b->ptr && a->life == b->life;
     }
     lua_pushboolean(L, same);
     return 1;

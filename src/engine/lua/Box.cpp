@@ -92,7 +92,8 @@ void PushObject(lua_State* L, Object* obj, const ClassInfo* staticCls) {
     lua_remove(L, -2);
 }
 
-void PushPointer(lua_State* L, void* ptr, const ClassInfo* cls, std::shared_ptr<void> owner) {
+void PushPointer(lua_State* L, void* ptr, const ClassInfo* cls, std::shared_ptr<void> owner,
+                 std::shared_ptr<ObjectLife> life) {
     if (!ptr) {
         lua_pushnil(L);
         return;
@@ -100,7 +101,7 @@ void PushPointer(lua_State* L, void* ptr, const ClassInfo* cls, std::shared_ptr<
     if (!lua_checkstack(L, 3)) throw Error("Lua stack overflow");
     PushClassMetatable(L, cls);
     void* mem = lua_newuserdatauv(L, sizeof(Box), 0);
-    new (mem) Box{cls, ptr, nullptr, nullptr, std::move(owner)};
+    new (mem) Box{cls, ptr, std::move(life), nullptr, std::move(owner)};
     lua_insert(L, -2);
     lua_setmetatable(L, -2);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The userdata behind every C++ value handed to Lua. Engine objects keep the object's life token,
-// so a destroyed object reads as gone instead of as freed memory; Lua-owned objects keep their
-// owner; value types live in the userdata itself.
+// so a destroyed object reads as gone instead of as freed memory; other classes that live outside
+// Lua keep their lifetime token (engine/core/LifeToken.h) the same way; Lua-owned objects keep
+// their owner; value types live in the userdata itself.
 #include <memory>
 #include <string>
 
@@ -15,7 +16,7 @@ namespace engine::lua {
 struct Box {
     const ClassInfo* cls = nullptr;
     void* ptr = nullptr;                     // the object as `cls`'s C++ type
-    std::shared_ptr<ObjectLife> life;        // engine objects only
+    std::shared_ptr<ObjectLife> life;        // engine objects, and classes with a lifetime token
     Object* object = nullptr;                // engine objects only; valid while `life` says alive
     std::shared_ptr<void> owner;             // objects Lua owns
     bool alive() const { return !life || life->alive; }
@@ -30,8 +31,10 @@ void* CastBox(const Box* box, const ClassInfo* target);
 // static type, used when the object's own type is not registered. The same object always gives
 // the same userdata while that userdata lives.
 void PushObject(lua_State* L, Object* obj, const ClassInfo* staticCls);
-// Pushes a pointer to a non-engine class; `owner` (may be empty) keeps it alive while Lua holds it.
-void PushPointer(lua_State* L, void* ptr, const ClassInfo* cls, std::shared_ptr<void> owner = {});
+// Pushes a pointer to a non-engine class; `owner` (may be empty) keeps it alive while Lua holds it,
+// `life` (may be empty) tells when it ended.
+void PushPointer(lua_State* L, void* ptr, const ClassInfo* cls, std::shared_ptr<void> owner = {},
+                 std::shared_ptr<ObjectLife> life = {});
 // Pushes a copy of a value-type value.
 void PushValue(lua_State* L, const void* value, const ClassInfo* cls);
 

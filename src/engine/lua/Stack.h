@@ -428,6 +428,8 @@ struct Stack<T*, std::enable_if_t<kBoundClass<std::remove_const_t<T>>>> {
             const ClassInfo& cls = ClassOf<U>(L);
             if (cls.kind == ClassKind::Value)
                 PushValue(L, q, &cls);
+            else if constexpr (HasLifeToken<U>::value)
+                PushPointer(L, q, &cls, {}, q->lifeToken.life());  // reads as destroyed once it ends
             else
                 PushPointer(L, q, &cls);
         }

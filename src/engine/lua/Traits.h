@@ -60,4 +60,10 @@ struct IsObjectHandle<H, std::void_t<decltype(std::declval<const H&>().get())>> 
                                   std::is_constructible_v<H, P>;
 };
 
+// A class that is not an engine object but carries its lifetime (engine/core/LifeToken.h).
+template <class T, class = void>
+struct HasLifeToken : std::false_type {};
+template <class T>
+struct HasLifeToken<T, std::void_t<decltype(std::declval<const T&>().lifeToken.life())>> : std::true_type {};
+
 }  // namespace engine::lua
