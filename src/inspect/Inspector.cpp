@@ -12,6 +12,7 @@
 #include "engine/inspect/ObjectJson.h"
 #include "engine/inspect/SceneSvg.h"
 #include "inspect/GameLists.h"
+#include "inspect/MapExtras.h"
 
 namespace inspect {
 
@@ -129,7 +130,7 @@ void Inspector::BetweenFrames(long long frame) {
     }
     if (Due(lastDetails_, kDetailInterval, now)) PublishDetails();
     if (state_->Wanted(Resource::Map) && Due(lastMap_, kMapInterval, now))
-        state_->map.Set(std::make_shared<const std::string>(engine::SceneSvg(engine_, {frame, engine_.time})));
+        state_->map.Set(std::make_shared<const MapSnapshot>(MapSnapshot{engine::CollectSceneSvg(engine_), MapInfo(engine_, frame)}));
     if (state_->Wanted(Resource::Views) && Due(lastViews_, kListInterval, now))
         state_->views.Set(std::make_shared<const Json>(OpenViewsJson()));
     if (state_->Wanted(Resource::Lua) && Due(lastLua_, kListInterval, now))

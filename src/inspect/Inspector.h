@@ -10,7 +10,8 @@
 //              started at most every kTreeInterval
 //   details    the fields of the objects clients asked for (at most InspectorState::kWatched),
 //              at most every kDetailInterval
-//   map        the top-down picture (engine::SceneSvg), at most every kMapInterval
+//   map        what the top-down picture shows (engine::CollectSceneSvg; the server threads
+//              draw it), at most every kMapInterval
 //   views, lua the open views' boxes and the loaded Lua modules, at most every kListInterval
 // The log lines, analytics events and frame times are kept in rings as they happen.
 #include <atomic>
@@ -29,9 +30,9 @@ namespace inspect {
 class Inspector {
 public:
     static constexpr std::chrono::microseconds kSliceBudget{500};
-    static constexpr std::chrono::milliseconds kTreeInterval{250};
+    static constexpr std::chrono::milliseconds kTreeInterval{500};
     static constexpr std::chrono::milliseconds kDetailInterval{200};
-    static constexpr std::chrono::milliseconds kMapInterval{250};
+    static constexpr std::chrono::milliseconds kMapInterval{1000};
     static constexpr std::chrono::milliseconds kListInterval{500};
 
     // Hooks the log and the analytics events of `engine`'s run until destroyed.

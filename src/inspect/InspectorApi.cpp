@@ -100,7 +100,7 @@ InspectResponse InspectorApi::Get(const InspectRequest& request) {
         state_->Want(Resource::Map);
         auto map = Await(state_->map);
         if (!map) return NotReady("map");
-        return {200, "image/svg+xml", *map};
+        return {200, "image/svg+xml", engine::DrawSceneSvg(*map->scene, map->info)};
     }
     if (path == "/api/views") {
         state_->Want(Resource::Views);
@@ -128,7 +128,8 @@ InspectResponse InspectorApi::Get(const InspectRequest& request) {
 InspectResponse InspectorApi::Tree() {
     state_->Want(Resource::Tree);
     auto tree = Await(state_->tree);
-    return tree ? Ok(tree->tree) : NotReady("scene tree");
+    if (!tree) return NotReady("scene tree");
+    return {200, "application/json", tree->text};
 }
 
 InspectResponse InspectorApi::Object(const std::string& idText) {

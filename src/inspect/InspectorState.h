@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/inspect/ObjectEdit.h"
+#include "engine/inspect/SceneSvg.h"
 
 namespace inspect {
 
@@ -82,9 +83,15 @@ struct Command {
     std::string summary;  // "field 'fontSize' of object 42 component 1", for the results list
 };
 
+// The map as gathered on the main thread; the server threads draw it (engine::DrawSceneSvg).
+struct MapSnapshot {
+    std::shared_ptr<const engine::SceneSvgScene> scene;
+    engine::SceneSvgInfo info;
+};
+
 // The tree of the loaded scenes as published, with the ids in it (to answer "unknown object").
 struct TreeSnapshot {
-    Json tree;
+    std::string text;  // the JSON document /api/tree answers
     std::set<int> ids;
 };
 
@@ -113,7 +120,7 @@ public:
 
     // --- Snapshots: the main thread publishes, server threads read ------------------------
     Published<TreeSnapshot> tree;
-    Published<std::string> map;  // SVG
+    Published<MapSnapshot> map;
     Published<Json> views;
     Published<Json> lua;
     Published<Json> status;

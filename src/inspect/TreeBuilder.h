@@ -3,6 +3,8 @@
 // once: Begin lists every object of the loaded scenes (pointers only), each Continue writes the
 // tree nodes of as many listed objects as its time allows, and the last one assembles the tree.
 // An object destroyed before its turn is left out; one made after Begin waits for the next tree.
+// Nodes are written straight as JSON text: a tree of thousands of objects costs the frames a
+// fraction of what building a JSON document and writing it out would.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -34,7 +36,8 @@ private:
         engine::Ref<engine::GameObject> object;
         int parent;  // index in entries_, -1 for a root
         int scene;   // index in scenes_
-        Json node;
+        std::string node;  // the node's JSON object, open: its children follow
+        int id = 0;
         bool written = false;
     };
     void List(const engine::GameObject* go, int parent, int scene);

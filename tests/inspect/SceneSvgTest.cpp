@@ -6,6 +6,9 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
 #include "engine/inspect/SceneSvg.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/physics/PrimitiveColliders.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -19,6 +22,7 @@ namespace {
 class SceneSvgTest : public vtest::EngineTest {
 protected:
     void SetUp() override {
+        RegisterPhysicsModule();  // before the engine: its physics world
         EngineTest::SetUp();
         Frames(1);
         GameObject::Create("Tower")->transform()->set_position({10, 5, -20});
@@ -73,6 +77,31 @@ TEST_F(SceneSvgTest, DrawsTheWorldFromAboveAndTheUiOnTheScreen) {
     };
     EXPECT_EQ(count("<g "), count("</g>"));
     EXPECT_TRUE(svg.ends_with("</svg>\n"));
+}
+
+// Colliders as their bounds from above; what the game adds: markers with their paths, shots
+// with their hits; every text escaped.
+TEST_F(SceneSvgTest, DrawsCollidersAndTheGamesMarkersAndShots) {
+    auto* wall = GameObject::Create("Wall");
+    wall->transform()->set_position({0, 0, 5});
+    wall->AddComponent<BoxCollider>()->set_size({4, 2, 1});
+    auto* zone = GameObject::Create("Zone")->AddComponent<SphereCollider>();
+    zone->set_isTrigger(true);
+    Physics::SyncTransforms();
+    SceneSvgInfo info(7, 1.25);
+    info.markers.push_back({{2, 0, 2}, "#7 WALK", "npc <7>", "#3182ce", {{0, 0, 0}, {5, 0, 5}, {9, 0, 1}}});
+    info.shots.push_back({{-10, 1, 20}, {0, 1, 5}, {{0, 1, 4.5f}}});
+    std::string svg = SceneSvg(*engine_, info);
+    EXPECT_NE(svg.find("<g class=\"collider\"><title>Wall</title><rect"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<g class=\"collider\"><title>Zone</title><rect"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("stroke-dasharray=\"2 2\"/></g>"), std::string::npos) << "a trigger is dashed";
+    EXPECT_NE(svg.find("<g class=\"marker\"><title>npc &lt;7&gt;</title><polyline class=\"path\""), std::string::npos) << svg;
+    size_t waypoints = 0;
+    for (size_t at = svg.find("class=\"waypoint\""); at != std::string::npos; at = svg.find("class=\"waypoint\"", at + 1)) ++waypoints;
+    EXPECT_EQ(waypoints, 3u);
+    EXPECT_NE(svg.find(" fill=\"#3182ce\">#7 WALK</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<g class=\"shot\"><line"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<path class=\"hit\""), std::string::npos) << svg;
 }
 
 TEST_F(SceneSvgTest, TheSameStateGivesTheSameBytes) {

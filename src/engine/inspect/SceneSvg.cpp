@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -74,18 +76,27 @@ struct MapCamera {
     bool orthographic;
 };
 
+// A collider's world bounds, flattened onto the ground.
+struct MapCollider {
+    std::string name;
+    float minX, minZ, maxX, maxZ;
+    bool trigger;
+};
+
 struct UiBox {
     std::string name;
     Rect rect;  // on the screen, pixels from the lower left
     bool active;
-    const Text* text;
+    bool hasText;
+    std::string text;
+    int fontSize;
 };
 
 // Every object under `t`, depth first in hierarchy order: UI objects (rect transforms under a
 // canvas) as boxes where they lie on the screen, the others as points of the map. A box is shown
 // when its object is active and no canvas group above has faded it out.
 void Collect(const Transform* t, std::vector<MapPoint>& points, std::vector<UiBox>& boxes,
-             std::vector<MapCamera>& cameras) {
+             std::vector<MapCamera>& cameras, std::vector<MapCollider>& colliders) {
     const GameObject* go = t->gameObject();
     bool active = go->activeInHierarchy();
     const auto* rect = dynamic_cast<const RectTransform*>(t);
@@ -93,11 +104,19 @@ void Collect(const Transform* t, std::vector<MapPoint>& points, std::vector<UiBo
         if (auto onScreen = RectTransformUtility::GetScreenRect(*rect)) {
             const auto* group = go->GetComponentInParent<CanvasGroup>();
             bool shown = active && (!group || group->EffectiveAlpha() > 0);
-            boxes.push_back({go->name(), *onScreen, shown, go->GetComponent<Text>()});
+            const Text* text = go->GetComponent<Text>();
+            boxes.push_back({go->name(), *onScreen, shown, text != nullptr, text ? text->text : std::string(),
+                             text ? text->fontSize : 0});
         }
     } else {
         Vector3 p = t->position();
         points.push_back({go->name(), p.x, p.z, active});
+        for (const Collider* c : go->GetComponents<Collider>()) {
+            Bounds b = c->bounds();
+            // Only colliders in the world have bounds; the others are an empty box at the object.
+            if (!c->isActiveAndEnabled() || b.extents == Vector3::zero()) continue;
+            colliders.push_back({go->name(), b.min().x, b.min().z, b.max().x, b.max().z, c->isTrigger()});
+        }
         const auto* camera = go->GetComponent<Camera>();
         Vector3 f = t->forward();
         float flat = std::sqrt(f.x * f.x + f.z * f.z);
@@ -109,7 +128,7 @@ void Collect(const Transform* t, std::vector<MapPoint>& points, std::vector<UiBo
                                camera->orthographicSize * aspect, camera->farClipPlane, camera->orthographic});
         }
     }
-    for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i), points, boxes, cameras);
+    for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i), points, boxes, cameras, colliders);
 }
 
 // Objects at one place (managers and hosts all sit at the origin) share one dot and one label.
@@ -133,30 +152,45 @@ std::vector<MapSpot> Spots(const std::vector<MapPoint>& points) {
     return spots;
 }
 
+// Colours a marker's path and a shot are drawn in.
+constexpr const char* kShotColour = "#c53030";
+
 void DrawMap(std::string& svg, const std::vector<MapPoint>& points, const std::vector<MapCamera>& cameras,
-             float left, float top) {
+             const std::vector<MapCollider>& colliders, const SceneSvgInfo& info, float left, float top) {
     svg += "<g id=\"map\">\n";
     svg += "<rect x=\"" + Num(left) + "\" y=\"" + Num(top) + "\" width=\"" + Num(kPanel) + "\" height=\"" +
            Num(kPanel) + "\" fill=\"#f4f6f2\" stroke=\"#888\"/>\n";
     svg += "<text x=\"" + Num(left + 6) + "\" y=\"" + Num(top + 16) +
            "\" font-size=\"13\" fill=\"#555\">world, top down (x right, z up)</text>\n";
     float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const MapPoint& p = points[i];
-        if (i == 0) {
-            minX = maxX = p.x;
-            minZ = maxZ = p.z;
-        }
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-        minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+    bool any = false;
+    auto extend = [&](float x, float z) {
+        if (!std::isfinite(x) || !std::isfinite(z)) return;
+        if (!any) minX = maxX = x, minZ = maxZ = z, any = true;
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minZ = std::min(minZ, z), maxZ = std::max(maxZ, z);
+    };
+    for (const MapPoint& p : points) extend(p.x, p.z);
+    for (const MapCollider& c : colliders) extend(c.minX, c.minZ), extend(c.maxX, c.maxZ);
+    for (const SceneSvgMarker& m : info.markers) {
+        extend(m.position.x, m.position.z);
+        for (const Vector3& w : m.path) extend(w.x, w.z);
     }
+    for (const SceneSvgShot& shot : info.shots) extend(shot.origin.x, shot.origin.z), extend(shot.end.x, shot.end.z);
     // One scale for both axes, a world of at least 10 units across so a lone object sits in the middle.
     float span = std::max({maxX - minX, maxZ - minZ, 10.0f});
     float scale = (kPanel - 2 * kMargin) / span;
     float midX = (minX + maxX) / 2, midZ = (minZ + maxZ) / 2;
     auto sx = [&](float x) { return left + kPanel / 2 + (x - midX) * scale; };
     auto sy = [&](float z) { return top + kPanel / 2 - (z - midZ) * scale; };
-    // View wedges first, under the dots: as far as the far plane, at most a third of the map.
+    // Colliders first, under everything else: their bounds from above.
+    for (const MapCollider& c : colliders) {
+        svg += "<g class=\"collider\"><title>" + Escape(c.name) + "</title><rect x=\"" + Num(sx(c.minX)) + "\" y=\"" +
+               Num(sy(c.maxZ)) + "\" width=\"" + Num((c.maxX - c.minX) * scale) + "\" height=\"" +
+               Num((c.maxZ - c.minZ) * scale) + "\" fill=\"#718096\" fill-opacity=\"0.12\" stroke=\"#718096\" stroke-width=\"0.6\"" +
+               (c.trigger ? " stroke-dasharray=\"2 2\"" : "") + "/></g>\n";
+    }
+    // View wedges next, under the dots: as far as the far plane, at most a third of the map.
     for (const MapCamera& c : cameras) {
         float reach = std::min(c.farClip, span / 3);
         float px = -c.dirZ, pz = c.dirX;  // across the view, on the ground
@@ -192,6 +226,36 @@ void DrawMap(std::string& svg, const std::vector<MapPoint>& points, const std::v
                Num(sx(spot.x) + 6) + "\" y=\"" + Num(sy(spot.z) - 6) + "\" font-size=\"11\" fill=\"" +
                (active ? "#222" : "#999") + "\">" + Escape(label) + "</text></g>\n";
     }
+    // The game's markers on top: the path each follows, then the marker with its label.
+    for (const SceneSvgMarker& m : info.markers) {
+        std::string colour = Escape(m.colour);
+        svg += "<g class=\"marker\"><title>" + Escape(m.title) + "</title>";
+        if (m.path.size() > 1) {
+            std::string line;
+            for (const Vector3& w : m.path) line += (line.empty() ? "" : " ") + Num(sx(w.x)) + "," + Num(sy(w.z));
+            svg += "<polyline class=\"path\" points=\"" + line + "\" fill=\"none\" stroke=\"" + colour +
+                   "\" stroke-width=\"1\" stroke-dasharray=\"4 2\"/>";
+        }
+        for (const Vector3& w : m.path)
+            svg += "<circle class=\"waypoint\" cx=\"" + Num(sx(w.x)) + "\" cy=\"" + Num(sy(w.z)) + "\" r=\"2\" fill=\"" + colour + "\"/>";
+        svg += "<rect x=\"" + Num(sx(m.position.x) - 5) + "\" y=\"" + Num(sy(m.position.z) - 5) +
+               "\" width=\"10\" height=\"10\" fill=\"" + colour + "\" stroke=\"#1a202c\" stroke-width=\"0.8\"/><text x=\"" +
+               Num(sx(m.position.x) + 7) + "\" y=\"" + Num(sy(m.position.z) + 4) + "\" font-size=\"11\" fill=\"" + colour +
+               "\">" + Escape(m.label) + "</text></g>\n";
+    }
+    // The last shots: the ray, a cross at each hit.
+    for (const SceneSvgShot& shot : info.shots) {
+        svg += "<g class=\"shot\"><line x1=\"" + Num(sx(shot.origin.x)) + "\" y1=\"" + Num(sy(shot.origin.z)) + "\" x2=\"" +
+               Num(sx(shot.end.x)) + "\" y2=\"" + Num(sy(shot.end.z)) + "\" stroke=\"" + kShotColour +
+               "\" stroke-width=\"1\"/>";
+        for (const Vector3& h : shot.hits) {
+            float x = sx(h.x), y = sy(h.z);
+            svg += "<path class=\"hit\" d=\"M" + Num(x - 4) + " " + Num(y - 4) + "L" + Num(x + 4) + " " + Num(y + 4) + "M" +
+                   Num(x - 4) + " " + Num(y + 4) + "L" + Num(x + 4) + " " + Num(y - 4) + "\" stroke=\"" + kShotColour +
+                   "\" stroke-width=\"1.5\"/>";
+        }
+        svg += "</g>\n";
+    }
     svg += "</g>\n";
 }
 
@@ -213,10 +277,10 @@ void DrawUi(std::string& svg, const std::vector<UiBox>& boxes, float left, float
                "</title><rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(w) + "\" height=\"" + Num(h) +
                "\" fill=\"none\" stroke=\"" + (b.active ? "#c05621" : "#ccc") + "\" stroke-width=\"0.8\"" +
                (b.active ? "" : " stroke-dasharray=\"3 2\"") + "/>";
-        if (b.text && b.active && !b.text->text.empty()) {
-            float size = std::clamp(static_cast<float>(b.text->fontSize) * scale, 6.0f, 28.0f);
+        if (b.hasText && b.active && !b.text.empty()) {
+            float size = std::clamp(static_cast<float>(b.fontSize) * scale, 6.0f, 28.0f);
             svg += "<text x=\"" + Num(x + w / 2) + "\" y=\"" + Num(y + h / 2 + size / 3) + "\" font-size=\"" +
-                   Num(size) + "\" text-anchor=\"middle\" fill=\"#111\">" + Escape(b.text->text) + "</text>";
+                   Num(size) + "\" text-anchor=\"middle\" fill=\"#111\">" + Escape(b.text) + "</text>";
         }
         svg += "</g>\n";
     }
@@ -225,31 +289,46 @@ void DrawUi(std::string& svg, const std::vector<UiBox>& boxes, float left, float
 
 }  // namespace
 
-std::string SceneSvg(const Engine& engine, const SceneSvgInfo& info) {
+struct SceneSvgScene {
     std::vector<MapPoint> points;
     std::vector<UiBox> boxes;
     std::vector<MapCamera> cameras;
+    std::vector<MapCollider> colliders;
     std::string scenes;
-    for (Scene* scene : engine.loadedScenes()) {
-        scenes += (scenes.empty() ? "" : ", ") + scene->name();
-        for (GameObject* root : scene->GetRootGameObjects()) Collect(root->transform(), points, boxes, cameras);
+    int screenW = 1, screenH = 1;
+};
+
+std::shared_ptr<const SceneSvgScene> CollectSceneSvg(const Engine& engine) {
+    auto scene = std::make_shared<SceneSvgScene>();
+    for (Scene* loaded : engine.loadedScenes()) {
+        scene->scenes += (scene->scenes.empty() ? "" : ", ") + loaded->name();
+        for (GameObject* root : loaded->GetRootGameObjects())
+            Collect(root->transform(), scene->points, scene->boxes, scene->cameras, scene->colliders);
     }
-    int screenW = std::max(1, Screen::width()), screenH = std::max(1, Screen::height());
+    scene->screenW = std::max(1, Screen::width());
+    scene->screenH = std::max(1, Screen::height());
+    return scene;
+}
+
+std::string DrawSceneSvg(const SceneSvgScene& scene, const SceneSvgInfo& info) {
+    int screenW = scene.screenW, screenH = scene.screenH;
     float uiW = kPanel * static_cast<float>(screenW) / static_cast<float>(screenH);
     float width = kPanel + kGap + uiW, height = kTitle + kPanel;
 
     char time[32];
     std::snprintf(time, sizeof time, "%.3f", info.gameTime);
-    std::string title = "frame " + std::to_string(info.frame) + ", game time " + time + " s, scenes: " + scenes;
+    std::string title = "frame " + std::to_string(info.frame) + ", game time " + time + " s, scenes: " + scene.scenes;
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(width) + "\" height=\"" + Num(height) +
            "\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\" font-family=\"sans-serif\">\n";
     svg += "<title>" + Escape(title) + "</title>\n";
     svg += "<text x=\"4\" y=\"18\" font-size=\"15\">" + Escape(title) + "</text>\n";
-    DrawMap(svg, points, cameras, 0, kTitle);
-    DrawUi(svg, boxes, kPanel + kGap, kTitle, uiW, kPanel, screenW, screenH);
+    DrawMap(svg, scene.points, scene.cameras, scene.colliders, info, 0, kTitle);
+    DrawUi(svg, scene.boxes, kPanel + kGap, kTitle, uiW, kPanel, screenW, screenH);
     svg += "</svg>\n";
     return svg;
 }
+
+std::string SceneSvg(const Engine& engine, const SceneSvgInfo& info) { return DrawSceneSvg(*CollectSceneSvg(engine), info); }
 
 }  // namespace engine

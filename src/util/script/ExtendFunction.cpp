@@ -10,6 +10,7 @@
 #include "assets/Service.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/inspect/ShotLog.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tweens.h"
 #include "util/FileStaticAPI.h"
@@ -189,5 +190,9 @@ void ExtendFunction::WriteConfigLua(const std::string& fileName, const std::stri
 std::vector<engine::RaycastHit> ExtendFunction::RaycastAll(const engine::Ray& ray) {
     std::vector<engine::RaycastHit> hits = engine::Physics::RaycastAll(ray, RAYCAST_ALL_DISTANCE);
     if (!hits.empty()) SortNearestFirst(hits);
+    // The game's shots are cast here: kept for the map of the snapshots and the inspector.
+    std::vector<engine::Vector3> points;
+    for (const engine::RaycastHit& h : hits) points.push_back(h.point);
+    engine::ShotLog::Record(ray, points);
     return hits;
 }
