@@ -20,8 +20,9 @@ using inspect::InspectResponse;
 
 // Small requests only: the API's bodies are edits and controls.
 constexpr size_t kMaxBody = 64 * 1024;
-// Threads answering requests: the page polls a handful of resources at a time.
-constexpr size_t kThreads = 4;
+// Threads answering requests. A browser keeps up to six connections open to a host, each holding
+// a thread while it waits for its next request, and the page polls about as many resources.
+constexpr size_t kThreads = 8;
 
 std::string ContentType(const std::string& path) {
     auto ends = [&path](const char* suffix) {
@@ -48,7 +49,7 @@ public:
         server_.set_payload_max_length(kMaxBody);
         server_.set_read_timeout(5, 0);
         server_.set_write_timeout(5, 0);
-        server_.set_keep_alive_timeout(5);
+        server_.set_keep_alive_timeout(2);
         server_.Get("/", [](const httplib::Request&, httplib::Response& res) { Page("/index.html", res); });
         for (const auto& file : inspect::PageFiles()) {
             std::string path = file.path;
