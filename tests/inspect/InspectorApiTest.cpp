@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RunningPlayer.h"
+#include "support/Loopback.h"
 
 using Json = nlohmann::json;
 
@@ -135,6 +136,24 @@ TEST_F(InspectorApi, PauseHoldsTheFramesStepRunsOneResumeGoesOn) {
     Json frames = GetJson("/api/frames");
     EXPECT_EQ(frames["frames"].size(), frames["milliseconds"].size());
     EXPECT_FALSE(frames["frames"].empty());
+}
+
+// Clients that stall (a request never finished, as many connections as a browser keeps) hold a
+// server thread each until their read timeout, never the game: frames go on and other clients
+// are answered.
+TEST_F(InspectorApi, StalledClientsNeverHoldUpTheGame) {
+    std::vector<int> stalled;
+    for (int i = 0; i < 6; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = vtest::LoopbackAddress(player.port());
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        const char partial[] = "GET /api/tree HTTP/1.1\r\nHost: 127.0.0.1\r\n";  // never finished
+        ASSERT_GT(write(fd, partial, sizeof partial - 1), 0);
+        stalled.push_back(fd);
+    }
+    long long first = Until("/api/status", [](const Json& s) { return s["frame"] > 0; })["frame"];
+    Until("/api/status", [first](const Json& s) { return s["frame"] > first + 30; });
+    for (int fd : stalled) close(fd);
 }
 
 TEST_F(InspectorApi, RequestsItCannotTakeGetA4xxWithAMessage) {
