@@ -99,23 +99,24 @@ TEST_F(InspectorApi, TheTreeShowsTheLauncherObjectsAndAnObjectsFields) {
 }
 
 TEST_F(InspectorApi, AnEditIsAppliedBetweenFramesAndSeenInTheGame) {
-    Json tree = Until("/api/tree", [](const Json& t) { return !Find(t, "ProgressText", "Text").is_null(); });
-    int id = Find(tree, "ProgressText", "Text")["id"];
+    // The sound player lives through the whole run, whatever the launch has reached.
+    Json tree = Until("/api/tree", [](const Json& t) { return !Find(t, "SoundPlayer", "AudioSource").is_null(); });
+    int id = Find(tree, "SoundPlayer", "AudioSource")["id"];
     Json detail = GetJson("/api/objects/" + std::to_string(id));
-    int text = -1;
+    int source = -1;
     for (const Json& c : detail["components"])
-        if (c["type"] == "Text") text = c["index"];
-    Json queued = Post("/api/edit", {{"object", id}, {"component", text}, {"field", "fontSize"}, {"value", 77}}, 202);
+        if (c["type"] == "AudioSource") source = c["index"];
+    Json queued = Post("/api/edit", {{"object", id}, {"component", source}, {"field", "pitch"}, {"value", 1.5}}, 202);
     long command = queued["command"];
-    Json commands = Until("/api/commands", [command](const Json& c) {
+    Until("/api/commands", [command](const Json& c) {
         for (const Json& item : c["commands"])
-            if (item["id"] == command) return item["status"] != "queued";
+            if (item["id"] == command) return item["status"] == "applied";
         return false;
     });
     Json after = Until("/api/objects/" + std::to_string(id),
-                       [&](const Json& d) { return FieldOf(d, "Text", "fontSize")["value"] == 77; });
-    EXPECT_EQ(FieldOf(after, "Text", "fontSize")["value"], 77);
-    EXPECT_NE(player.Log().find("Inspector: field 'fontSize' of object " + std::to_string(id)), std::string::npos);
+                       [&](const Json& d) { return FieldOf(d, "AudioSource", "pitch")["value"] == 1.5; });
+    EXPECT_EQ(FieldOf(after, "AudioSource", "pitch")["value"], 1.5);
+    EXPECT_NE(player.Log().find("Inspector: field 'pitch' of object " + std::to_string(id)), std::string::npos);
 }
 
 TEST_F(InspectorApi, PauseHoldsTheFramesStepRunsOneResumeGoesOn) {

@@ -143,29 +143,29 @@ def run(args, work):
 
         # The tree shows the launcher's objects.
         names = wait_for("the launcher's objects in the tree",
-                         lambda: (lambda n: n if {"GameManager", "UIRoot", "LuaService", "ProgressText"} <= set(n) else None)(
+                         lambda: (lambda n: n if {"GameManager", "UIRoot", "LuaService", "SoundPlayer"} <= set(n) else None)(
                              browser.script(TREE_NAMES)))
         print(f"tree shows {len(names)} objects")
 
-        # Select one: its fields appear.
-        node = browser.script(NODE_ID, "ProgressText")
+        # Select one (the sound player lives through the whole run): its fields appear.
+        node = browser.script(NODE_ID, "SoundPlayer")
         label = browser.element(f'.tree .node[data-id="{node}"] > .label')
         browser.call("POST", f"/element/{label}/click", {})
         detail = request("GET", f"{page}api/objects/{node}")
-        index, size = field(detail, "Text", "fontSize")
-        css = f'#object input[data-component="{index}"][data-field="fontSize"]'
-        box = wait_for("the fontSize field on the page", lambda: browser.element(css))
+        index, pitch = field(detail, "AudioSource", "pitch")
+        css = f'#object input[data-component="{index}"][data-field="pitch"]'
+        box = wait_for("the pitch field on the page", lambda: browser.element(css))
 
         # Edit it through the page; the game has it.
-        wanted = size["value"] + 13
+        wanted = pitch["value"] + 0.25
         browser.call("POST", f"/element/{box}/clear", {})
         box = browser.element(css) or box
         browser.call("POST", f"/element/{box}/value", {"text": f"{wanted}\ue007"})
-        wait_for(f"fontSize {wanted} in the game",
-                 lambda: field(request("GET", f"{page}api/objects/{node}"), "Text", "fontSize")[1]["value"] == wanted)
-        print(f"fontSize of ProgressText edited through the page: {size['value']} -> {wanted}")
+        wait_for(f"pitch {wanted} in the game",
+                 lambda: field(request("GET", f"{page}api/objects/{node}"), "AudioSource", "pitch")[1]["value"] == wanted)
+        print(f"pitch of SoundPlayer's AudioSource edited through the page: {pitch['value']} -> {wanted}")
         wait_for("the page showing the new value",
-                 lambda: browser.script(f"return document.querySelector('{css}')?.value") == str(wanted))
+                 lambda: float(browser.script(f"return document.querySelector('{css}')?.value") or "nan") == wanted)
 
         os.makedirs(os.path.dirname(os.path.abspath(args.screenshot)), exist_ok=True)
         with open(args.screenshot, "wb") as out:
