@@ -161,7 +161,6 @@ void RegisterPathAuthoring(lua::Registry& r) {
     r.Class<TfObj, engine::Behaviour>("TfObj")
         .Doc("A traffic-flow lane being authored: waypoints under Points, a sample car under Res, and its export.")
         .Fields()
-        .Property("rayColor", &TfObj::rayColor)
         .Property("hasCar", [](const TfObj& t) { return t.hasCar; })
         .Property("car", [](const TfObj& t) { return t.car.get(); })
         .Property("pathObjs",

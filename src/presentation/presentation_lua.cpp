@@ -65,16 +65,7 @@ void RegisterPresentationLua(lua::Registry& r) {
         .Method("ShowBuilding", &CityLoader::ShowBuilding)
         .Method("HideBuilding", &CityLoader::HideBuilding);
     r.Class<BulletPath, engine::Behaviour>("BulletPath")
-        .Property("time", &BulletPath::time)
-        .Property("RotateCamera", &BulletPath::RotateCamera)
-        .Property("PathEase", &BulletPath::PathEase)
-        .Property("Curve", &BulletPath::Curve)
-        .Property("BulletCurve", &BulletPath::BulletCurve)
-        .Property("ShakeAble", &BulletPath::ShakeAble)
-        .Property("ShakeInfo", &BulletPath::ShakeInfo)
-        .Property("flyTime", &BulletPath::flyTime)
-        .Property("start", &BulletPath::start)
-        .Property("end", &BulletPath::end)
+        .Fields()
         .Property("isFlying", &BulletPath::isFlying)
         .Method("Run",
                 [](BulletPath& b, engine::Transform* cameraRoot, engine::Transform* lookat, engine::Vector3 s,

@@ -68,19 +68,11 @@ void RegisterCamera(lua::Registry& r) {
                                                   {"Depth", CameraClearFlags::Depth},
                                                   {"Nothing", CameraClearFlags::Nothing}});
     r.Class<Camera, Behaviour>("Camera")
+        .Fields()
         .StaticProperty("main", &Camera::main)
         .StaticProperty("current", &Camera::current)
         .StaticProperty("allCameras", &Camera::allCameras)
         .StaticProperty("allCamerasCount", &Camera::allCamerasCount)
-        .Property("fieldOfView", &Camera::fieldOfView)
-        .Property("nearClipPlane", &Camera::nearClipPlane)
-        .Property("farClipPlane", &Camera::farClipPlane)
-        .Property("depth", &Camera::depth)
-        .Property("orthographic", &Camera::orthographic)
-        .Property("orthographicSize", &Camera::orthographicSize)
-        .Property("clearFlags", &Camera::clearFlags)
-        .Property("backgroundColor", &Camera::backgroundColor)
-        .Property("cullingMask", &Camera::cullingMask)
         .Property("rect", &Camera::rect, &Camera::set_rect)
         .Property("pixelRect", &Camera::pixelRect, &Camera::set_pixelRect)
         .Property("pixelWidth", &Camera::pixelWidth)
@@ -106,10 +98,9 @@ void RegisterLights(lua::Registry& r) {
                          {{"None", LightShadows::None}, {"Hard", LightShadows::Hard}, {"Soft", LightShadows::Soft}});
     r.Class<Light, Behaviour>("Light").Fields();
     r.Class<Terrain, Behaviour>("Terrain")
+        .Fields()
         .StaticProperty("activeTerrain", &Terrain::activeTerrain)
-        .StaticProperty("activeTerrains", &Terrain::activeTerrains)
-        .Property("lightmapIndex", &Terrain::lightmapIndex)
-        .Property("lightmapScaleOffset", &Terrain::lightmapScaleOffset);
+        .StaticProperty("activeTerrains", &Terrain::activeTerrains);
     r.Class<LensFlareEmitter, Behaviour>("LensFlareEmitter")
         .Fields()
         .Property("flareTexture", &LensFlareEmitter::flareTexture, &LensFlareEmitter::set_flareTexture)

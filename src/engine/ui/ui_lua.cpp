@@ -159,6 +159,7 @@ void RegisterControls(lua::Registry& r) {
         .Property("onClick", [](Button& b) { return HandleOf(b, &Button::onClick); })
         .Method("Press", &Button::Press);
     r.Class<Slider, Selectable>("Slider")
+        .Fields()
         .Enum<Slider::Direction>("Direction", {{"LeftToRight", Slider::Direction::LeftToRight},
                                                {"RightToLeft", Slider::Direction::RightToLeft},
                                                {"BottomToTop", Slider::Direction::BottomToTop},
@@ -168,7 +169,6 @@ void RegisterControls(lua::Registry& r) {
         .Property("minValue", &Slider::minValue, &Slider::set_minValue)
         .Property("maxValue", &Slider::maxValue, &Slider::set_maxValue)
         .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::set_wholeNumbers)
-        .Property("direction", &Slider::direction)
         .Property("fillRect", [](const Slider& s) { return s.fillRect.get(); },
                   [](Slider& s, RectTransform* rt) { s.fillRect = Ref<RectTransform>(rt); })
         .Property("handleRect", [](const Slider& s) { return s.handleRect.get(); },
