@@ -586,8 +586,12 @@ engine::Task<void> AssetService::SaveRun(std::shared_ptr<Run> run) {
         if (IsArchive(d.item.path)) partFiles.push_back(StorageService::TempPath(GetRemoteUri(d.item.path)));
     auto saving = SavePatchAssets(std::move(run->updated));
     bool saved = co_await saving;
-    // Saved or refused, the fetched archives are done with: a refused one is fetched anew.
-    for (const auto& file : partFiles) HttpUtil::RemovePartFile(file);
+    // Saved or refused, the fetched archives are done with: a refused one is fetched anew. The
+    // removal of a file of tens of megabytes takes milliseconds: off the frame.
+    auto removing = engine::InBackground([partFiles] {
+        for (const auto& file : partFiles) HttpUtil::RemovePartFile(file);
+    });
+    co_await removing;
     if (life.expired() || !saved) co_return;
     run->Report(1.0f);
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/async/Awaiters.h"
+#include "engine/async/Background.h"
 #include "engine/core/Log.h"
 #include "engine/web/DownloadHandlers.h"
 #include "engine/web/PartialFile.h"
@@ -220,7 +221,16 @@ engine::Routine HttpUtil::RealGetZipResumed(std::string url, std::string partFil
     std::string error = result.error;
     std::optional<ByteArray> bytes;
     if (result.status == engine::RangeTransferStatus::Completed) {
-        bytes = ReadBack(partFile, error);
+        // The archive is tens of megabytes: read back on a worker, not inside a frame (with
+        // the fixed step it arrives on the next frame, as every worker's result does).
+        auto reading = engine::InBackground([partFile] {
+            std::string why;
+            std::optional<ByteArray> back = ReadBack(partFile, why);
+            return std::make_pair(std::move(back), std::move(why));
+        });
+        auto readBack = co_await reading;
+        bytes = std::move(readBack.first);
+        if (!bytes) error = readBack.second;
     } else if (error.empty()) {
         error = std::string("the transfer ended ") + engine::ToString(result.status);
     }

@@ -9,6 +9,8 @@
 #include <span>
 #include <stdexcept>
 
+#include "engine/async/Background.h"
+#include "engine/async/Completions.h"
 #include "engine/core/Log.h"
 #include "engine/web/DigestHeaders.h"
 #include "engine/web/WebRequest.h"
@@ -217,7 +219,31 @@ std::unique_ptr<RangeTransfer> RangeTransfer::Start(std::string url, std::filesy
 RangeTransfer::RangeTransfer(std::string url, std::filesystem::path file, RangeTransferOptions options)
     : url_(std::move(url)), path_(std::move(file)), options_(std::move(options)) {}
 
+// The file's flush to disk takes milliseconds for an archive of tens of megabytes, on a busy disk
+// tens: it runs on a worker, and the transfer completes once the frame loop hands the result
+// over (on the next frame with the fixed step, like every worker's result). Without a running
+// engine it runs here.
+struct RangeTransfer::Closing {
+    std::unique_ptr<PartialFile> file;
+    std::shared_ptr<CompletionTicket> ticket;
+    uint64_t length = 0;
+    std::string error;
+    void Run() {
+        try {
+            // Whole and checked: the record of a partial file has no more use.
+            file->RemoveValidator();
+            length = file->length();
+            file->Close();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        file.reset();
+    }
+};
+
 RangeTransfer::~RangeTransfer() {
+    // A close still running finishes on its worker; no frame waits for it any more.
+    if (closing_ && closing_->ticket) closing_->ticket->Withdraw();
     try {
         Pause();
     } catch (const std::exception& e) {
@@ -259,6 +285,10 @@ bool RangeTransfer::Step() {
             case Phase::Verifying:
                 Verify();
                 break;
+            case Phase::Closing:
+                if (closing_->ticket && !closing_->ticket->delivered()) break;
+                EndClosing();
+                break;
             case Phase::Done:
                 break;
         }
@@ -274,7 +304,8 @@ bool RangeTransfer::Step() {
 }
 
 void RangeTransfer::Pause() {
-    if (isDone()) return;
+    // A file being closed is whole: the transfer completes (or fails on the flush) as it is.
+    if (isDone() || phase_ == Phase::Closing) return;
     if (stepping_) {
         pauseAsked_ = true;
         return;
@@ -459,8 +490,30 @@ void RangeTransfer::Verify() {
                         "; the file was deleted");
         }
     }
-    // Whole and checked: the record of a partial file has no more use.
-    file_->RemoveValidator();
+    BeginClosing();
+}
+
+void RangeTransfer::BeginClosing() {
+    phase_ = Phase::Closing;
+    closing_ = std::make_shared<Closing>();
+    closing_->file = std::move(file_);
+    Completions* gate = CurrentCompletions();
+    if (!gate) {
+        closing_->Run();
+        return EndClosing();
+    }
+    closing_->ticket = gate->Issue(CurrentFrame());
+    PostToWorker([c = closing_] {
+        c->Run();
+        c->ticket->MarkReady();
+    });
+}
+
+void RangeTransfer::EndClosing() {
+    std::shared_ptr<Closing> c = std::move(closing_);
+    phase_ = Phase::Verifying;  // Finish ends any phase but Done
+    result_.length = c->length;
+    if (!c->error.empty()) return Fail(c->error);
     Finish(RangeTransferStatus::Completed);
 }
 

@@ -86,7 +86,8 @@ public:
     bool Step();
     // Ends the transfer now: what has arrived is written and synced, the file closed and
     // unlocked; the result reads Paused. Called from a callback, it takes effect when the step
-    // ends. Nothing happens once the transfer has ended.
+    // ends. Nothing happens once the transfer has ended, nor while its whole file is being
+    // flushed (it then completes).
     void Pause();
 
     bool isDone() const { return phase_ == Phase::Done; }
@@ -115,7 +116,8 @@ public:
     Awaiter operator co_await() { return Awaiter{this, alive_}; }
 
 private:
-    enum class Phase { Sizing, Fetching, Verifying, Done };
+    enum class Phase { Sizing, Fetching, Verifying, Closing, Done };
+    struct Closing;  // the whole file's flush and close, on a worker thread
     struct Answer;  // the range answer as the transport's worker thread writes it
     RangeTransfer(std::string url, std::filesystem::path file, RangeTransferOptions options);
     void Begin();
@@ -128,6 +130,8 @@ private:
     void HashSome(size_t budget);
     void BeginVerify();
     void Verify();
+    void BeginClosing();
+    void EndClosing();
     void Fail(std::string error);
     void Finish(RangeTransferStatus status, std::string error = {});
     void Progress();
@@ -147,6 +151,7 @@ private:
     std::unique_ptr<WebRequest> head_;
     std::unique_ptr<WebRequest> request_;
     std::shared_ptr<Answer> answer_;
+    std::shared_ptr<Closing> closing_;
 
     ResourceValidator serverValidator_;          // from the size answer
     std::optional<ResourceValidator> recorded_;  // beside the file
