@@ -587,11 +587,9 @@ engine::Task<void> AssetService::SaveRun(std::shared_ptr<Run> run) {
     auto saving = SavePatchAssets(std::move(run->updated));
     bool saved = co_await saving;
     // Saved or refused, the fetched archives are done with: a refused one is fetched anew. The
-    // removal of a file of tens of megabytes takes milliseconds: off the frame.
-    auto removing = engine::InBackground([partFiles] {
-        for (const auto& file : partFiles) HttpUtil::RemovePartFile(file);
-    });
-    co_await removing;
+    // save's worker has removed their files already (a file of tens of megabytes takes
+    // milliseconds to remove); this catches a save that ended before getting there.
+    for (const auto& file : partFiles) HttpUtil::RemovePartFile(file);
     if (life.expired() || !saved) co_return;
     run->Report(1.0f);
 }
@@ -639,7 +637,12 @@ engine::Task<AssetService::SaveResult> AssetService::Save(std::vector<Downloaded
 
     // Off the main thread: digests (unless streamed), staging, unpacking, the digests of what
     // was unpacked, the flush. Nothing here touches the service.
-    auto staging = engine::InBackground([store, shared, unpack, password, listText, dir] {
+    // The part files of the batch's archives (resumable transfers) are done with once the batch
+    // is saved or refused: removed on the same worker, before the outcome is published.
+    std::vector<std::string> partFiles;
+    for (const auto& d : *shared)
+        if (IsArchive(d.item.path)) partFiles.push_back(StorageService::TempPath(GetRemoteUri(d.item.path)));
+    auto save = [store, shared, unpack, password, listText, dir] {
         SaveResult r;
         for (const auto& d : *shared) {
             std::string_view view(reinterpret_cast<const char*>(d.bytes.data()), d.bytes.size());
@@ -714,6 +717,11 @@ engine::Task<AssetService::SaveResult> AssetService::Save(std::vector<Downloaded
         }
         // The bodies are freed here too, not on the frame.
         for (auto& d : *shared) ByteArray().swap(d.bytes);
+        return r;
+    };
+    auto staging = engine::InBackground([save = std::move(save), partFiles] {
+        SaveResult r = save();
+        for (const auto& file : partFiles) HttpUtil::RemovePartFile(file);
         return r;
     });
     SaveResult r = co_await staging;
