@@ -61,13 +61,10 @@ void RegisterAnimator(lua::Registry& r) {
                                                         {"CullCompletely", AnimatorCullingMode::CullCompletely}});
     // Overloads of equal argument count take an id (a number) first, then a name.
     r.Class<A, Behaviour>("Animator")
+        .Fields()
         .Doc("Parameters and states by name or by Animator.StringToHash id; stepped in the frame's animation slot.")
         .Static("StringToHash", [](const std::string& name) { return A::StringToHash(name); }, Names{"name"})
         .Property("runtimeAnimatorController", &A::runtimeAnimatorController, &A::set_runtimeAnimatorController)
-        .Property("speed", &A::speed)
-        .Property("applyRootMotion", &A::applyRootMotion)
-        .Property("keepAnimatorStateOnDisable", &A::keepAnimatorStateOnDisable)
-        .Property("cullingMode", &A::cullingMode)
         .Property("parameterCount", &A::parameterCount)
         .Property("parameters", &A::parameters)
         .Property("layerCount", &A::layerCount)

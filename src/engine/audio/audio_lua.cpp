@@ -16,6 +16,7 @@ void RegisterAudioLua(lua::Registry& r) {
                                                   {"Linear", AudioRolloffMode::Linear},
                                                   {"Custom", AudioRolloffMode::Custom}});
     r.Class<S, Behaviour>("AudioSource")
+        .Fields()
         .Doc("Nothing is played to a device; time advances on the game clock at the end of each frame.")
         .Static("PlayClipAtPoint", [](AudioClip* c, Vector3 p) { return S::PlayClipAtPoint(c, p); }, Names{"clip", "position"})
         .Static("PlayClipAtPoint", [](AudioClip* c, Vector3 p, float v) { return S::PlayClipAtPoint(c, p, v); },
@@ -29,15 +30,6 @@ void RegisterAudioLua(lua::Registry& r) {
         .Property("spatialBlend", &S::spatialBlend, &S::set_spatialBlend)
         .Property("minDistance", &S::minDistance, &S::set_minDistance)
         .Property("maxDistance", &S::maxDistance, &S::set_maxDistance)
-        .Property("rolloffMode", &S::rolloffMode)
-        .Property("loop", &S::loop)
-        .Property("mute", &S::mute)
-        .Property("playOnAwake", &S::playOnAwake)
-        .Property("priority", &S::priority)
-        .Property("panStereo", &S::panStereo)
-        .Property("dopplerLevel", &S::dopplerLevel)
-        .Property("ignoreListenerPause", &S::ignoreListenerPause)
-        .Property("ignoreListenerVolume", &S::ignoreListenerVolume)
         .Method("Play", &S::Play)
         .Method("PlayDelayed", &S::PlayDelayed, Names{"delay"})
         .Method("PlayOneShot", [](S& s, AudioClip* c) { s.PlayOneShot(c); }, Names{"clip"})
