@@ -239,6 +239,24 @@ TEST_F(LevelPlayTest, TrafficCarsAreParkedAtTheirLanesEndAndTakenAgain) {
     EXPECT_TRUE(errors.empty()) << errors[0];
 }
 
+// With every id of the timer service taken elsewhere, a reaction the service refuses comes at
+// once instead of never; nothing else breaks.
+TEST_F(LevelPlayTest, AReactionTheTimerServiceRefusesComesAtOnce) {
+    Start(Level(Person(1, 0, 20, R"~(, "locate": 0)~") + "," +
+                Person(2, 4, 20, R"~(, "locate": 1, "dieover": false, "exceptEvents": [{"eventType": 7, "subType": 1,)~"
+                                 R"~( "startTime": 0, "endTime": 3}])~")));
+    Lua().DoString(R"(
+        for _ = 1, 30 do TimerHelper.Instance:AddOneTimeCallTimer(60, function() end) end
+        ShootAt(Vector3(0, 1, 60))  -- a miss that everyone hears
+        got = {reacted = play.npcs[2].reacted, state = play.npcs[2].npc:GetCurState(), timers = play.timers})");
+    auto got = Lua().Global<lua::Table>("got");
+    EXPECT_TRUE(got.Get<bool>("reacted"));
+    EXPECT_EQ(got.Get<int>("state"), 7);  // SCARED
+    EXPECT_EQ(got.Get<int>("timers"), 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("ExceptRespTimer"), std::string::npos) << errors[0];
+}
+
 // The levels that ship play without a script error: 30 s of their timelines (walks, shooting
 // events, traffic), then every target shot in the head from the level's vantage point.
 TEST_F(LevelPlayTest, TheShippedLevelsPlayAndAreWonByHeadShots) {
