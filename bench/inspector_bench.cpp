@@ -42,6 +42,7 @@
 #include "inspect/Inspector.h"
 #include "inspect/InspectorApi.h"
 #include "inspect/TreeBuilder.h"
+#include "InspectorClient.h"
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
@@ -50,8 +51,6 @@ namespace {
 
 constexpr int kCharacters = 1000;
 constexpr int kColumns = 40;
-constexpr int kPacedFrames = 300;  // 5 s at 60 Hz per row
-constexpr auto kFrame = std::chrono::microseconds(16667);
 
 // Walks its object back and forth.
 class Walker final : public Behaviour {
@@ -102,66 +101,15 @@ Crowd& TheCrowd() {
     return crowd;
 }
 
-// A client doing what the page does, on its own thread, until stopped.
-class PollingClient {
-public:
-    PollingClient(int port, int object) : client_("127.0.0.1", port) {
-        thread_ = std::thread([this, object] {
-            auto next = Clock::now();
-            for (int tick = 0; !stop_; ++tick) {
-                for (const std::string& path : {std::string("/api/status"), std::string("/api/tree"),
-                                                "/api/objects/" + std::to_string(object)})
-                    Get(path);
-                if (tick % 3 == 0)
-                    for (const char* path : {"/api/map", "/api/log", "/api/frames"}) Get(path);
-                next += std::chrono::milliseconds(400);
-                while (!stop_ && Clock::now() < next) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
-    }
-    ~PollingClient() {
-        stop_ = true;
-        thread_.join();
-    }
-    long answers() const { return answers_; }
-
-private:
-    void Get(const std::string& path) {
-        if (auto res = client_.Get(path.c_str()); res && res->status == 200) ++answers_;
-    }
-    httplib::Client client_;
-    std::atomic<bool> stop_{false};
-    std::atomic<long> answers_{0};
-    std::thread thread_;
-};
-
-inspect::InspectServeEntry ServeEntry() {
-    void* module = dlopen(VANTAGE_INSPECT_MODULE, RTLD_NOW | RTLD_LOCAL);
-    return module ? reinterpret_cast<inspect::InspectServeEntry>(dlsym(module, inspect::kInspectEntryName)) : nullptr;
-}
-
-// Runs `frame` at 60 Hz, timing only the frame's own work.
-template <class F>
-void Paced(benchmark::State& state, F&& frame) {
-    auto next = Clock::now();
-    for (auto _ : state) {
-        auto start = Clock::now();
-        frame();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        next += kFrame;
-        std::this_thread::sleep_until(next);
-    }
-}
-
 void BM_FrameAlone(benchmark::State& state) {
     Engine& engine = TheCrowd().engine();
-    Paced(state, [&] { engine.Step(1.0f / 60); });
+    bench::Paced(state, [&] { engine.Step(1.0f / 60); });
 }
-BENCHMARK(BM_FrameAlone)->UseManualTime()->Iterations(kPacedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAlone)->UseManualTime()->Iterations(bench::kPacedFrames)->Unit(benchmark::kMillisecond);
 
 void BM_FrameWithPollingClient(benchmark::State& state) {
     Engine& engine = TheCrowd().engine();
-    auto entry = ServeEntry();
+    auto entry = bench::InspectServeEntry();
     if (!entry) {
         state.SkipWithError("cannot load the inspector module");
         return;
@@ -177,8 +125,8 @@ void BM_FrameWithPollingClient(benchmark::State& state) {
     double slotMax = 0;
     long long frame = 0;
     {
-        PollingClient client(server->port(), TheCrowd().watched());
-        Paced(state, [&] {
+        bench::PollingClient client(server->port(), TheCrowd().watched());
+        bench::Paced(state, [&] {
             auto start = Clock::now();
             inspector.BetweenFrames(frame);
             slotMax = std::max(slotMax, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -191,14 +139,14 @@ void BM_FrameWithPollingClient(benchmark::State& state) {
     server.reset();
     state.counters["slot_max_ms"] = slotMax;
 }
-BENCHMARK(BM_FrameWithPollingClient)->UseManualTime()->Iterations(kPacedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithPollingClient)->UseManualTime()->Iterations(bench::kPacedFrames)->Unit(benchmark::kMillisecond);
 
 void BM_WholeTree(benchmark::State& state) {
     Engine& engine = TheCrowd().engine();
     size_t bytes = 0;
     for (auto _ : state) {
-        inspect::TreeSnapshot tree = inspect::TreeBuilder::Build(engine, 0);
-        bytes = tree.text.size();
+        auto tree = inspect::TreeBuilder::Build(engine, 0);
+        bytes = tree->text().size();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["json_kb"] = static_cast<double>(bytes) / 1024.0;

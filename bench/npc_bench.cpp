@@ -9,6 +9,8 @@
 //   BM_Generate200         generating the 200 NPCs of a level (instantiate + init + place,
 //                          the level already parsed), every object new
 //   BM_Generate200Reused   the same with every object taken back from the pool
+//   BM_NpcFramePaced       the frame paced at 60 Hz (manual time: the frame's own work)
+//   BM_NpcFramePacedInspected  the same with the live inspector on and a client polling it
 //
 // Counters: "per_npc" (time per NPC per frame), "allocs_per_frame" (operator new in steady
 // state, after warm-up frames), "hits_per_shot"; for generation "per_npc" and "allocs_per_npc".
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "InspectorClient.h"
 #include "assets/AddressableUtils.h"
 #include "engine/anim/AnimModule.h"
 #include "engine/audio/AudioModule.h"
@@ -31,6 +34,8 @@
 #include "engine/render/RenderModule.h"
 #include "engine/tween/PathTween.h"
 #include "engine/tween/TweenModule.h"
+#include "inspect/Inspector.h"
+#include "inspect/InspectorApi.h"
 #include "npc/NpcBase.h"
 #include "npc/NpcModule.h"
 #include "npc/NpcSystem.h"
@@ -192,6 +197,53 @@ void BM_Shots(benchmark::State& state) { Frame(state, false, true); }
 BENCHMARK(BM_NpcFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NpcFrameWithShots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Shots)->Unit(benchmark::kMillisecond);
+
+// The NPC frame paced at 60 Hz as the player plays it, alone and with the live inspector on (its
+// slot between frames) and a client polling its server as the page does (InspectorClient.h);
+// manual time: the frame's own work. Counter "slot_max_ms": the longest inspector slot.
+void PacedFrame(benchmark::State& state, bool inspected) {
+    Crowd crowd;
+    engine::Engine& engine = *crowd.world.engine;
+    for (int i = 0; i < kWarmUpFrames; ++i) engine.Step(kFrame);
+    if (!inspected) {
+        bench::Paced(state, [&] { engine.Step(kFrame); });
+        return;
+    }
+    auto entry = bench::InspectServeEntry();
+    if (!entry) {
+        state.SkipWithError("cannot load the inspector module");
+        return;
+    }
+    inspect::Inspector inspector(engine);
+    inspect::InspectorApi api(inspector.sharedState(), true);
+    std::string error;
+    std::unique_ptr<inspect::InspectServer> server(entry(api, {"127.0.0.1", 0}, error));
+    if (!server) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    long long frame = 0;
+    double slotMax = 0;
+    {
+        bench::PollingClient client(server->port(), crowd.npcs[500]->gameObject()->GetInstanceID());
+        bench::Paced(state, [&] {
+            auto start = bench::PacedClock::now();
+            inspector.BetweenFrames(frame);
+            slotMax = std::max(slotMax, std::chrono::duration<double, std::milli>(bench::PacedClock::now() - start).count());
+            engine.Step(kFrame);
+            inspector.FrameTook(++frame, 0);
+        });
+        state.counters["answers"] = static_cast<double>(client.answers());
+    }
+    inspector.state().Close();
+    server.reset();
+    state.counters["slot_max_ms"] = slotMax;
+}
+
+void BM_NpcFramePaced(benchmark::State& state) { PacedFrame(state, false); }
+void BM_NpcFramePacedInspected(benchmark::State& state) { PacedFrame(state, true); }
+BENCHMARK(BM_NpcFramePaced)->UseManualTime()->Iterations(bench::kPacedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NpcFramePacedInspected)->UseManualTime()->Iterations(bench::kPacedFrames)->Unit(benchmark::kMillisecond);
 
 // The 200 NPCs of a level (180 people, 20 vehicles), as its file describes them.
 std::string LevelText() {

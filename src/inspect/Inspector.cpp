@@ -1,5 +1,6 @@
 #include "inspect/Inspector.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -18,7 +19,7 @@ namespace inspect {
 
 namespace {
 
-bool Due(SteadyClock::time_point& last, std::chrono::milliseconds interval, SteadyClock::time_point now) {
+bool Due(SteadyClock::time_point& last, SteadyClock::duration interval, SteadyClock::time_point now) {
     if (now - last < interval) return false;
     last = now;
     return true;
@@ -124,13 +125,17 @@ void Inspector::BetweenFrames(long long frame) {
     if (state_->Wanted(Resource::Tree)) {
         if (!tree_.building() && Due(lastTree_, kTreeInterval, now)) tree_.Begin(engine_, frame);
         if (auto done = tree_.Continue(now + kSliceBudget, frame)) {
-            state_->tree.Set(std::make_shared<const TreeSnapshot>(std::move(*done)));
+            state_->tree.Set(std::shared_ptr<const TreeSnapshot>(std::move(done)));
             lastTree_ = SteadyClock::now();
         }
     }
     if (Due(lastDetails_, kDetailInterval, now)) PublishDetails();
-    if (state_->Wanted(Resource::Map) && Due(lastMap_, kMapInterval, now))
+    if (state_->Wanted(Resource::Map) && Due(lastMap_, mapWait_, now)) {
+        auto start = SteadyClock::now();
         state_->map.Set(std::make_shared<const MapSnapshot>(MapSnapshot{engine::CollectSceneSvg(engine_), MapInfo(engine_, frame)}));
+        // A large scene's map is gathered less often: never more than 1% of the frames' time.
+        mapWait_ = std::max<SteadyClock::duration>(kMapInterval, (SteadyClock::now() - start) * kMapShare);
+    }
     if (state_->Wanted(Resource::Views) && Due(lastViews_, kListInterval, now))
         state_->views.Set(std::make_shared<const Json>(OpenViewsJson()));
     if (state_->Wanted(Resource::Lua) && Due(lastLua_, kListInterval, now))

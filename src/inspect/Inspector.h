@@ -11,7 +11,8 @@
 //   details    the fields of the objects clients asked for (at most InspectorState::kWatched),
 //              at most every kDetailInterval
 //   map        what the top-down picture shows (engine::CollectSceneSvg; the server threads
-//              draw it), at most every kMapInterval
+//              draw it), at most every kMapInterval, and less often when it costs more than
+//              1% of the frames' time
 //   views, lua the open views' boxes and the loaded Lua modules, at most every kListInterval
 // The log lines, analytics events and frame times are kept in rings as they happen.
 #include <atomic>
@@ -34,6 +35,8 @@ public:
     static constexpr std::chrono::milliseconds kDetailInterval{200};
     static constexpr std::chrono::milliseconds kMapInterval{1000};
     static constexpr std::chrono::milliseconds kListInterval{500};
+    // After a map that took G to gather, the next one waits at least kMapShare * G.
+    static constexpr int kMapShare = 100;
 
     // Hooks the log and the analytics events of `engine`'s run until destroyed.
     explicit Inspector(engine::Engine& engine);
@@ -69,6 +72,7 @@ private:
     bool paused_ = false;
     int steps_ = 0;
     SteadyClock::time_point lastTree_{}, lastDetails_{}, lastMap_{}, lastViews_{}, lastLua_{};
+    SteadyClock::duration mapWait_ = kMapInterval;
 };
 
 }  // namespace inspect

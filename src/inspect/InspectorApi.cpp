@@ -129,7 +129,7 @@ InspectResponse InspectorApi::Tree() {
     state_->Want(Resource::Tree);
     auto tree = Await(state_->tree);
     if (!tree) return NotReady("scene tree");
-    return {200, "application/json", tree->text};
+    return {200, "application/json", tree->text()};
 }
 
 InspectResponse InspectorApi::Object(const std::string& idText) {

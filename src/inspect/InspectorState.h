@@ -90,9 +90,31 @@ struct MapSnapshot {
 };
 
 // The tree of the loaded scenes as published, with the ids in it (to answer "unknown object").
-struct TreeSnapshot {
-    std::string text;  // the JSON document /api/tree answers
+// The main thread writes each object's node; the nodes are joined into the document the first
+// time someone reads it, on that reader's thread.
+class TreeSnapshot {
+public:
+    struct Node {
+        std::string json;  // the node's JSON object, open: its children follow
+        int parent = -1;   // index in nodes, -1 for a root
+        int scene = 0;     // index in scenes
+        bool written = false;
+    };
+    std::vector<Node> nodes;
+    std::vector<std::string> scenes;
     std::set<int> ids;
+    long long frame = 0, completedAtFrame = 0;
+
+    // The JSON document /api/tree answers.
+    const std::string& text() const {
+        std::call_once(joined_, [this] { text_ = Join(); });
+        return text_;
+    }
+
+private:
+    std::string Join() const;
+    mutable std::once_flag joined_;
+    mutable std::string text_;
 };
 
 class InspectorState {

@@ -1,6 +1,7 @@
 #include "inspect/MapExtras.h"
 
 #include <memory>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -16,17 +17,20 @@ namespace {
 
 using FPS::Scripts::Npc::NpcBase;
 
-// The waypoints, in world space, of the path tween moving `t`, if one does.
-std::vector<engine::Vector3> PathOf(engine::Transform* t) {
-    for (const auto& tween : engine::TweenManager::Instance().TweensOf(t)) {
-        auto path = std::dynamic_pointer_cast<engine::PathTween>(tween);
-        if (!path) continue;
+// The waypoints, in world space, of the path tween moving each transform that one moves.
+std::unordered_map<const engine::Object*, std::vector<engine::Vector3>> Paths() {
+    std::unordered_map<const engine::Object*, std::vector<engine::Vector3>> paths;
+    engine::TweenManager::Instance().ForEachActive([&paths](const std::shared_ptr<engine::Tween>& tween) {
+        const auto* path = dynamic_cast<const engine::PathTween*>(tween.get());
+        if (!path || !path->target() || paths.count(path->target())) return;
+        auto* t = dynamic_cast<const engine::Transform*>(path->target());
+        if (!t) return;
         std::vector<engine::Vector3> points = path->path().waypoints();
         if (path->isLocal() && t->parent())
             for (engine::Vector3& p : points) p = t->parent()->TransformPoint(p);
-        return points;
-    }
-    return {};
+        paths.emplace(t, std::move(points));
+    });
+    return paths;
 }
 
 }  // namespace
@@ -48,6 +52,7 @@ const char* NpcStateColour(int state) {
 
 engine::SceneSvgInfo MapInfo(const engine::Engine& engine, long long frame) {
     engine::SceneSvgInfo info(frame, engine.time);
+    auto paths = Paths();
     for (engine::Scene* scene : engine.loadedScenes()) {
         for (engine::GameObject* root : scene->GetRootGameObjects()) {
             for (NpcBase* npc : root->GetComponentsInChildren<NpcBase>()) {
@@ -58,7 +63,7 @@ engine::SceneSvgInfo MapInfo(const engine::Engine& engine, long long frame) {
                 marker.title = npc->gameObject()->name() + " (NPC " + std::to_string(npc->Id) + ", " + state +
                                (npc->isDeath ? ", dead" : "") + ")";
                 marker.colour = NpcStateColour(static_cast<int>(npc->currentState));
-                marker.path = PathOf(npc->transform());
+                if (auto it = paths.find(npc->transform()); it != paths.end()) marker.path = it->second;
                 info.markers.push_back(std::move(marker));
             }
         }

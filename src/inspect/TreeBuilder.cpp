@@ -69,95 +69,96 @@ void AppendNode(std::string& out, const engine::GameObject& go) {
 
 }  // namespace
 
-void TreeBuilder::List(const engine::GameObject* go, int parent, int scene) {
-    if (go->IsDead()) return;
-    int self = static_cast<int>(entries_.size());
-    entries_.push_back({engine::Ref<engine::GameObject>(const_cast<engine::GameObject*>(go)), parent, scene, {}, false});
-    for (const auto& child : go->children()) List(child.get(), self, scene);
-}
-
 void TreeBuilder::Begin(const engine::Engine& engine, long long frame) {
-    entries_.clear();
-    scenes_.clear();
+    tree_ = std::make_unique<TreeSnapshot>();
+    tree_->frame = frame;
+    objects_.clear();
     next_ = 0;
-    startFrame_ = frame;
     for (engine::Scene* scene : engine.loadedScenes()) {
-        int index = static_cast<int>(scenes_.size());
-        scenes_.push_back(scene->name());
-        for (engine::GameObject* root : scene->GetRootGameObjects()) List(root, -1, index);
+        int index = static_cast<int>(tree_->scenes.size());
+        tree_->scenes.push_back(scene->name());
+        for (engine::GameObject* root : scene->GetRootGameObjects()) {
+            objects_.emplace_back(root);
+            tree_->nodes.push_back({{}, -1, index, false});
+        }
     }
     building_ = true;
 }
 
-std::optional<TreeSnapshot> TreeBuilder::Continue(SteadyClock::time_point deadline, long long frame) {
-    if (!building_) return std::nullopt;
+std::unique_ptr<TreeSnapshot> TreeBuilder::Continue(SteadyClock::time_point deadline, long long frame) {
+    if (!building_) return nullptr;
     do {
-        if (next_ == entries_.size()) {
+        if (next_ == objects_.size()) {
             building_ = false;
-            return Assemble(frame);
+            objects_.clear();
+            tree_->completedAtFrame = frame;
+            return std::move(tree_);
         }
-        Entry& e = entries_[next_++];
-        if (engine::GameObject* go = e.object.get()) {
-            AppendNode(e.node, *go);
-            e.id = go->GetInstanceID();
-            e.written = true;
+        size_t at = next_++;
+        engine::GameObject* go = objects_[at].get();
+        if (!go) continue;
+        TreeSnapshot::Node& node = tree_->nodes[at];
+        AppendNode(node.json, *go);
+        node.written = true;
+        tree_->ids.insert(go->GetInstanceID());
+        int scene = node.scene;
+        for (const auto& child : go->children()) {
+            if (child->IsDead()) continue;
+            objects_.emplace_back(child.get());
+            tree_->nodes.push_back({{}, static_cast<int>(at), scene, false});
         }
     } while (SteadyClock::now() < deadline);
-    return std::nullopt;
+    return nullptr;
 }
 
-TreeSnapshot TreeBuilder::Assemble(long long frame) {
-    TreeSnapshot snapshot;
-    std::vector<std::vector<int>> children(entries_.size());
-    std::vector<std::vector<int>> roots(scenes_.size());
+std::string TreeSnapshot::Join() const {
+    std::vector<std::vector<int>> children(nodes.size());
+    std::vector<std::vector<int>> roots(scenes.size());
     size_t bytes = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        (e.parent < 0 ? roots[e.scene] : children[e.parent]).push_back(static_cast<int>(i));
-        bytes += e.node.size() + 16;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        if (!n.written) continue;
+        (n.parent < 0 ? roots[n.scene] : children[n.parent]).push_back(static_cast<int>(i));
+        bytes += n.json.size() + 16;
     }
-    std::string& out = snapshot.text;
+    std::string out;
     out.reserve(bytes + 256);
-    // Depth first; an object left out takes its children with it (they went with it).
+    // Depth first; an object left out took its children with it (none of them was listed).
     auto write = [&](auto& self, int i) -> void {
-        Entry& e = entries_[i];
-        snapshot.ids.insert(e.id);
-        out += e.node;
+        out += nodes[i].json;
         out += ",\"children\":[";
         bool first = true;
         for (int c : children[i]) {
-            if (!entries_[c].written) continue;
             if (!first) out += ',';
             first = false;
             self(self, c);
         }
         out += "]}";
     };
-    out += "{\"frame\":" + std::to_string(startFrame_) + ",\"completedAtFrame\":" + std::to_string(frame) + ",\"scenes\":[";
-    for (size_t s = 0; s < scenes_.size(); ++s) {
+    out += "{\"frame\":" + std::to_string(frame) + ",\"completedAtFrame\":" + std::to_string(completedAtFrame) +
+           ",\"scenes\":[";
+    for (size_t s = 0; s < scenes.size(); ++s) {
         if (s) out += ',';
         out += "{\"name\":";
-        AppendString(out, scenes_[s]);
+        AppendString(out, scenes[s]);
         out += ",\"objects\":[";
         bool first = true;
         for (int r : roots[s]) {
-            if (!entries_[r].written) continue;
             if (!first) out += ',';
             first = false;
             write(write, r);
         }
         out += "]}";
     }
-    out += "],\"objectCount\":" + std::to_string(snapshot.ids.size()) + "}";
-    entries_.clear();
-    return snapshot;
+    out += "],\"objectCount\":" + std::to_string(ids.size()) + "}";
+    return out;
 }
 
-TreeSnapshot TreeBuilder::Build(const engine::Engine& engine, long long frame) {
+std::unique_ptr<TreeSnapshot> TreeBuilder::Build(const engine::Engine& engine, long long frame) {
     TreeBuilder builder;
     builder.Begin(engine, frame);
     for (;;)
-        if (auto done = builder.Continue(SteadyClock::time_point::max(), frame)) return std::move(*done);
+        if (auto done = builder.Continue(SteadyClock::time_point::max(), frame)) return done;
 }
 
 }  // namespace inspect

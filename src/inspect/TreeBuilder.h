@@ -1,8 +1,9 @@
 #pragma once
 // The scene tree of a running engine, built in slices so that no frame pays for a large scene at
-// once: Begin lists every object of the loaded scenes (pointers only), each Continue writes the
-// tree nodes of as many listed objects as its time allows, and the last one assembles the tree.
-// An object destroyed before its turn is left out; one made after Begin waits for the next tree.
+// once: Begin takes the roots of the loaded scenes, each Continue writes the nodes of as many
+// objects as its time allows and lists their children for the next ones. An object destroyed
+// before its turn is left out (its children with it); one made meanwhile may be in this tree or
+// wait for the next. The nodes are joined into one document later, by whoever reads it.
 // Nodes are written straight as JSON text: a tree of thousands of objects costs the frames a
 // fraction of what building a JSON document and writing it out would.
 #include <chrono>
@@ -23,30 +24,18 @@ namespace inspect {
 class TreeBuilder {
 public:
     bool building() const { return building_; }
-    // Lists the objects of `engine`'s loaded scenes; `frame` is the frame the tree starts at.
+    // Starts a tree of `engine`'s loaded scenes at their roots; `frame` is the frame it starts at.
     void Begin(const engine::Engine& engine, long long frame);
-    // Writes nodes until `deadline` (at least one per call); the finished tree once every listed
-    // object is written.
-    std::optional<TreeSnapshot> Continue(SteadyClock::time_point deadline, long long frame);
+    // Writes nodes until `deadline` (at least one per call), each object's children listed as it
+    // is written; the finished tree once there is none left.
+    std::unique_ptr<TreeSnapshot> Continue(SteadyClock::time_point deadline, long long frame);
     // The whole tree at once (tests, benchmarks).
-    static TreeSnapshot Build(const engine::Engine& engine, long long frame);
+    static std::unique_ptr<TreeSnapshot> Build(const engine::Engine& engine, long long frame);
 
 private:
-    struct Entry {
-        engine::Ref<engine::GameObject> object;
-        int parent;  // index in entries_, -1 for a root
-        int scene;   // index in scenes_
-        std::string node;  // the node's JSON object, open: its children follow
-        int id = 0;
-        bool written = false;
-    };
-    void List(const engine::GameObject* go, int parent, int scene);
-    TreeSnapshot Assemble(long long frame);
-
     bool building_ = false;
-    long long startFrame_ = 0;
-    std::vector<std::string> scenes_;
-    std::vector<Entry> entries_;
+    std::vector<engine::Ref<engine::GameObject>> objects_;  // parallel to tree_.nodes
+    std::unique_ptr<TreeSnapshot> tree_;
     size_t next_ = 0;
 };
 

@@ -23,12 +23,12 @@ TEST_F(TreeBuilderTest, NestsTheObjectsKeepsOnlyTheLivingAndEscapesEveryName) {
     inspect::TreeBuilder builder;
     builder.Begin(*engine_, 5);
     engine::Object::DestroyImmediate(gone);  // between two slices
-    std::optional<inspect::TreeSnapshot> tree;
+    std::unique_ptr<inspect::TreeSnapshot> tree;
     int slices = 0;
     // A deadline already passed still writes one node per slice.
     while (!(tree = builder.Continue(inspect::SteadyClock::time_point::min(), 9))) ++slices;
     EXPECT_GE(slices, 2);
-    auto doc = nlohmann::json::parse(tree->text);
+    auto doc = nlohmann::json::parse(tree->text());
     EXPECT_EQ(doc["frame"], 5);
     EXPECT_EQ(doc["completedAtFrame"], 9);
     EXPECT_EQ(doc["objectCount"], 2);

@@ -47,6 +47,14 @@ public:
     int ActiveCount() const;
     int CountOf(const Object* target) const;
     std::vector<std::shared_ptr<Tween>> TweensOf(const Object* target) const;
+    // Calls `f` with every active tween that is not inside a sequence (inspection tools: one pass
+    // instead of a TweensOf per target). `f` must not start or kill tweens.
+    template <class F>
+    void ForEachActive(F&& f) const {
+        ForEachTween([&f](const std::shared_ptr<Tween>& t) {
+            if (t->IsActive() && !t->IsInSequence()) f(t);
+        });
+    }
 
 private:
     void AddTween(std::shared_ptr<Tween> tween);
