@@ -1,4 +1,5 @@
 // The log's hooks and sinks, stored settings, input, and the seeded generator.
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -8,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
@@ -52,6 +54,61 @@ TEST_F(Services, FileSinkTakesLinesFromManyThreads) {
         ++count;
     }
     EXPECT_EQ(count, 200);
+}
+
+// Once RemoveHook returns, the hook is never called again, however many threads are logging
+// through it at that moment; a hook may also remove itself while it runs.
+TEST_F(Services, ARemovedHookIsNeverCalledAgain) {
+    std::atomic<bool> removed{false}, stop{false};
+    std::atomic<int> lateCalls{0}, calls{0};
+    int id = Log::AddThreadedHook([&](const std::string&, const std::string&, LogType) {
+        ++calls;
+        if (removed) ++lateCalls;
+    });
+    std::vector<std::thread> loggers;
+    for (int t = 0; t < 4; ++t)
+        loggers.emplace_back([&] {
+            while (!stop) Log::Info("busy");
+        });
+    while (calls < 100) std::this_thread::yield();
+    Log::RemoveHook(id);
+    removed = true;
+    for (int i = 0; i < 200; ++i) Log::Info("after");
+    stop = true;
+    for (auto& l : loggers) l.join();
+    EXPECT_EQ(lateCalls, 0);
+
+    int selfCalls = 0, selfId = 0;
+    selfId = Log::AddMainThreadHook([&](const std::string&, const std::string&, LogType) {
+        ++selfCalls;
+        Log::RemoveHook(selfId);
+    });
+    Log::Info("once");
+    Log::Info("twice");
+    EXPECT_EQ(selfCalls, 1);
+}
+
+// Engines come and go on the main thread while another thread asks whether one runs and posts
+// to it; neither races the other (ThreadSanitizer checks) and a post finds no engine gone.
+TEST_F(Services, OtherThreadsSeeEnginesComeAndGoSafely) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> posted{0};
+    std::thread asker([&] {
+        while (!stop) {
+            if (Engine::HasCurrent()) Engine::PostToCurrent([&posted] { ++posted; });
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        engine_.reset();
+        engine_ = std::make_unique<Engine>(Settings());
+        Frames(1);
+    }
+    stop = true;
+    asker.join();
+    engine_.reset();
+    EXPECT_FALSE(Engine::PostToCurrent([] {}));
+    engine_ = std::make_unique<Engine>(Settings());
 }
 
 TEST_F(Services, StoredSettingsPersistAcrossEngines) {

@@ -1,7 +1,9 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
 
 #include "engine/async/AsyncOperation.h"
@@ -16,7 +18,10 @@
 namespace engine {
 
 namespace {
-Engine* current = nullptr;
+// Read from any thread (HasCurrent); changed only by the main thread, under `currentMutex` so
+// that a post from another thread (PostToCurrent) never reaches an engine that is going away.
+std::atomic<Engine*> current{nullptr};
+std::mutex currentMutex;
 
 std::vector<void (*)(Engine&)>& StartupHooks() {
     static std::vector<void (*)(Engine&)> hooks;
@@ -33,8 +38,11 @@ void ResetApplicationState(const EngineSettings& settings);  // Application.cpp
 void ResetInputState();                                       // Input.cpp
 
 Engine::Engine(EngineSettings settings) : settings_(std::move(settings)) {
-    previous_ = current;
-    current = this;
+    {
+        std::lock_guard lock(currentMutex);
+        previous_ = current.load();
+        current = this;
+    }
     active_ = std::make_unique<Scene>("Untitled");
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     Random::InitState(settings_.seed);
@@ -56,17 +64,30 @@ Engine::~Engine() {
     persistent_.reset();
     graveyard_.clear();
     DestroyDetachedTasks();
+    std::lock_guard lock(currentMutex);
     current = previous_;
 }
 
 Engine& Engine::Current() {
-    if (!current) throw std::logic_error("no engine is running");
-    return *current;
+    Engine* e = current.load();
+    if (!e) throw std::logic_error("no engine is running");
+    return *e;
 }
 
-bool Engine::HasCurrent() { return current != nullptr; }
+bool Engine::HasCurrent() { return current.load() != nullptr; }
 
-Completions* CurrentCompletions() { return current ? &current->completions() : nullptr; }
+bool Engine::PostToCurrent(std::function<void()> fn) {
+    std::lock_guard lock(currentMutex);
+    Engine* e = current.load();
+    if (!e) return false;
+    e->scheduler().Post(std::move(fn));
+    return true;
+}
+
+Completions* CurrentCompletions() {
+    Engine* e = current.load();
+    return e ? &e->completions() : nullptr;
+}
 
 std::vector<Scene*> Engine::loadedScenes() const {
     // Empty once the engine's destructor has let its scenes go (finalizers of scripts may

@@ -53,7 +53,11 @@ public:
 
     // The engine that the static facades (Time, SceneManager, Object::Destroy ...) act on.
     static Engine& Current();
+    // Whether an engine is running; safe to ask from any thread.
     static bool HasCurrent();
+    // Hands `fn` to the running engine's main thread (its next resumption slot); false, and
+    // `fn` dropped, when no engine runs. Safe from any thread, also while engines come and go.
+    static bool PostToCurrent(std::function<void()> fn);
 
     const EngineSettings& settings() const { return settings_; }
 

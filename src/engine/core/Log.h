@@ -26,13 +26,16 @@ public:
     static int AddMainThreadHook(LogHook hook);
     // Hooks for messages of every thread (logMessageReceivedThreaded); may run on any thread.
     static int AddThreadedHook(LogHook hook);
+    // Once RemoveHook returns, the hook is never called again: calls other threads are making
+    // of it are waited for (a hook may remove itself, or others, from inside a call). Do not
+    // remove a hook from inside another hook while a second thread may be doing the reverse.
     static void RemoveHook(int id);
 
     static void SetConsole(bool on);
     static bool SetFile(const std::filesystem::path& path);  // empty path closes the file
     // The thread whose messages reach the main-thread hooks; the first caller by default.
     static void SetMainThread();
-    // Drops every hook and sink setting (tests).
+    // Drops every hook (with RemoveHook's guarantee) and sink setting (tests).
     static void Reset();
 };
 

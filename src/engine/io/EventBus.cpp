@@ -8,78 +8,121 @@
 
 namespace engine {
 
+struct EventBus::State {
+    struct Subscription {
+        int id;
+        std::string name;
+        std::shared_ptr<Handler> handler;
+    };
+    struct Held {
+        std::string name;
+        std::any payload;
+    };
+    mutable std::mutex mutex;
+    std::vector<Subscription> subs;
+    std::vector<Held> pending;
+    int nextId = 1;
+    std::thread::id mainThread = std::this_thread::get_id();
+
+    bool OnMainThread() const {
+        std::lock_guard lock(mutex);
+        return std::this_thread::get_id() == mainThread;
+    }
+
+    void Deliver(const std::string& name, const std::any& payload) {
+        // Snapshot first: a handler may subscribe or unsubscribe while we dispatch.
+        std::vector<std::pair<int, std::shared_ptr<Handler>>> targets;
+        {
+            std::lock_guard lock(mutex);
+            for (auto& s : subs)
+                if (s.name == name) targets.emplace_back(s.id, s.handler);
+        }
+        for (auto& [id, handler] : targets) {
+            bool stillSubscribed;
+            {
+                std::lock_guard lock(mutex);
+                stillSubscribed = std::any_of(subs.begin(), subs.end(), [id = id](auto& s) { return s.id == id; });
+            }
+            if (!stillSubscribed) continue;
+            try {
+                (*handler)(payload);
+            } catch (const std::exception& e) {
+                Log::Error("EventBus: a handler of \"" + name + "\" failed: " + e.what());
+            } catch (...) {
+                Log::Error("EventBus: a handler of \"" + name + "\" failed");
+            }
+        }
+    }
+
+    void DeliverHeld() {
+        for (;;) {
+            std::vector<Held> batch;
+            {
+                std::lock_guard lock(mutex);
+                batch.swap(pending);
+            }
+            if (batch.empty()) return;
+            for (auto& e : batch) Deliver(e.name, e.payload);
+        }
+    }
+};
+
+EventBus::EventBus() : state_(std::make_shared<State>()) {}
+
 EventBus& EventBus::Default() {
     static EventBus bus;
     return bus;
 }
 
 int EventBus::Subscribe(const std::string& name, Handler handler) {
-    std::lock_guard lock(mutex_);
-    int id = nextId_++;
-    subs_.push_back({id, name, std::make_shared<Handler>(std::move(handler))});
+    std::lock_guard lock(state_->mutex);
+    int id = state_->nextId++;
+    state_->subs.push_back({id, name, std::make_shared<Handler>(std::move(handler))});
     return id;
 }
 
 void EventBus::Unsubscribe(int id) {
-    std::lock_guard lock(mutex_);
-    std::erase_if(subs_, [id](const Subscription& s) { return s.id == id; });
+    std::lock_guard lock(state_->mutex);
+    std::erase_if(state_->subs, [id](const State::Subscription& s) { return s.id == id; });
 }
 
 void EventBus::Publish(const std::string& name, std::any payload) {
-    std::thread::id main;
-    {
-        std::lock_guard lock(mutex_);
-        main = mainThread_;
-    }
-    if (std::this_thread::get_id() == main || !Engine::HasCurrent()) {
-        Deliver(name, payload);
+    if (state_->OnMainThread()) {
+        state_->DeliverHeld();  // what other threads published earlier goes first
+        state_->Deliver(name, payload);
         return;
     }
-    Engine::Current().scheduler().Post(
-        [this, name, p = std::move(payload)] { Deliver(name, p); });
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->pending.push_back({name, std::move(payload)});
+    }
+    std::weak_ptr<State> weak = state_;
+    Engine::PostToCurrent([weak] {
+        if (auto state = weak.lock()) state->DeliverHeld();
+    });
 }
 
-void EventBus::Deliver(const std::string& name, const std::any& payload) {
-    // Snapshot first: a handler may subscribe or unsubscribe while we dispatch.
-    std::vector<std::pair<int, std::shared_ptr<Handler>>> targets;
-    {
-        std::lock_guard lock(mutex_);
-        for (auto& s : subs_)
-            if (s.name == name) targets.emplace_back(s.id, s.handler);
-    }
-    for (auto& [id, handler] : targets) {
-        bool stillSubscribed;
-        {
-            std::lock_guard lock(mutex_);
-            stillSubscribed = std::any_of(subs_.begin(), subs_.end(), [id = id](auto& s) { return s.id == id; });
-        }
-        if (!stillSubscribed) continue;
-        try {
-            (*handler)(payload);
-        } catch (const std::exception& e) {
-            Log::Error("EventBus: a handler of \"" + name + "\" failed: " + e.what());
-        } catch (...) {
-            Log::Error("EventBus: a handler of \"" + name + "\" failed");
-        }
-    }
-}
+void EventBus::DeliverPending() { state_->DeliverHeld(); }
 
 size_t EventBus::SubscriberCount(const std::string& name) const {
-    std::lock_guard lock(mutex_);
-    size_t n = 0;
-    for (auto& s : subs_)
-        if (s.name == name) ++n;
-    return n;
+    std::lock_guard lock(state_->mutex);
+    return std::count_if(state_->subs.begin(), state_->subs.end(), [&](auto& s) { return s.name == name; });
+}
+
+size_t EventBus::PendingCount() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->pending.size();
 }
 
 void EventBus::Clear() {
-    std::lock_guard lock(mutex_);
-    subs_.clear();
+    std::lock_guard lock(state_->mutex);
+    state_->subs.clear();
+    state_->pending.clear();
 }
 
 void EventBus::SetMainThread(std::thread::id id) {
-    std::lock_guard lock(mutex_);
-    mainThread_ = id;
+    std::lock_guard lock(state_->mutex);
+    state_->mainThread = id;
 }
 
 }  // namespace engine

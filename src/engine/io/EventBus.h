@@ -1,7 +1,12 @@
 #pragma once
-// A process-wide publish/subscribe bus keyed by event name. Handlers always run on the main
-// thread: a publish from the main thread delivers at once, one from another thread is handed to
-// the frame loop and delivered in the next resumption slot.
+// A process-wide publish/subscribe bus keyed by event name. Handlers always run on the bus's
+// main thread (the thread that made it, see SetMainThread):
+// - a publish from the main thread delivers at once, after anything still held for delivery;
+// - a publish from another thread is held by the bus and handed to the running engine, which
+//   delivers it in its next resumption slot;
+// - with no engine running, an event published from another thread stays held until the main
+//   thread publishes again or calls DeliverPending. It is never delivered on the publishing
+//   thread.
 #include <any>
 #include <functional>
 #include <memory>
@@ -16,6 +21,7 @@ class EventBus {
 public:
     using Handler = std::function<void(const std::any& payload)>;
 
+    EventBus();
     static EventBus& Default();
 
     // Returns an id for Unsubscribe. Handlers of one name run in subscription order.
@@ -30,27 +36,22 @@ public:
     void Unsubscribe(int id);
 
     // Delivers the payload to every current subscriber of the name. A handler that throws is
-    // reported to the log and does not keep the others from their delivery.
+    // reported to the log and does not keep the others from their delivery. Any thread.
     void Publish(const std::string& name, std::any payload);
+    // Delivers the events other threads published that are still held (main thread only).
+    void DeliverPending();
 
     size_t SubscriberCount(const std::string& name) const;
-    // Drops every subscription (tests, shutdown).
+    size_t PendingCount() const;
+    // Drops every subscription and every held event (tests, shutdown).
     void Clear();
-    // The thread that handlers run on; the thread that first used the bus by default.
+    // The thread that handlers run on; the thread that made the bus by default.
     void SetMainThread(std::thread::id id);
 
 private:
-    void Deliver(const std::string& name, const std::any& payload);
-
-    struct Subscription {
-        int id;
-        std::string name;
-        std::shared_ptr<Handler> handler;
-    };
-    mutable std::mutex mutex_;
-    std::vector<Subscription> subs_;
-    int nextId_ = 1;
-    std::thread::id mainThread_ = std::this_thread::get_id();
+    // Shared with the deliveries handed to the engine, which may run after the bus is gone.
+    struct State;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace engine
