@@ -302,6 +302,23 @@ TEST_F(Async, MemberTasksOfACancellableEndWithTheirObject) {
     EXPECT_TRUE(exceptions.empty());  // the detached one ended quietly
 }
 
+// Each engine keeps its own detached tasks: a second engine that stops (a test's, the
+// inspector's) destroys only its own and leaves the first engine's running.
+TEST_F(Async, AnotherEnginesShutdownLeavesThisEnginesTasksAlone) {
+    double done = -1, never = -1;
+    WaitGame(0.05, done);  // detached, in this engine
+    {
+        Engine other(Settings());
+        WaitGame(100, never);  // detached, in the other engine
+        EXPECT_EQ(other.scheduler().DetachedCount(), 1u);
+    }
+    EXPECT_EQ(engine_->scheduler().DetachedCount(), 1u);
+    Frames(10);
+    EXPECT_GT(done, 0);
+    EXPECT_EQ(never, -1);
+    EXPECT_EQ(engine_->scheduler().DetachedCount(), 0u);
+}
+
 double pendingDone = 0;
 TEST_F(Async, PendingTasksAreFreedWhenTheEngineStops) {
     // Under the leak checker this fails if a suspended detached frame is leaked.

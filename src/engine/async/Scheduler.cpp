@@ -1,7 +1,6 @@
 #include "engine/async/Scheduler.h"
 
 #include <algorithm>
-#include <set>
 
 #include "engine/async/Cancellation.h"
 #include "engine/core/Engine.h"
@@ -95,24 +94,26 @@ void Scheduler::RunEndOfFrame() {
 
 // --- Detached tasks ----------------------------------------------------------------------
 
-namespace {
-std::set<void*>& Detached() {
-    static std::set<void*> set;
-    return set;
-}
-}  // namespace
+void Scheduler::AdoptDetached(std::coroutine_handle<> h) { detached_.insert(h.address()); }
+void Scheduler::ForgetDetached(std::coroutine_handle<> h) { detached_.erase(h.address()); }
 
-void RegisterDetachedTask(std::coroutine_handle<> h) { Detached().insert(h.address()); }
-void UnregisterDetachedTask(std::coroutine_handle<> h) { Detached().erase(h.address()); }
-
-void DestroyDetachedTasks() {
+void Scheduler::DestroyDetached() {
     // Destroying one frame may detach others (tasks it was awaiting); repeat until none is left.
-    auto& set = Detached();
-    while (!set.empty()) {
-        void* addr = *set.begin();
-        set.erase(set.begin());
+    while (!detached_.empty()) {
+        void* addr = *detached_.begin();
+        detached_.erase(detached_.begin());
         std::coroutine_handle<>::from_address(addr).destroy();
     }
+}
+
+Scheduler* DetachTask(std::coroutine_handle<> h) {
+    if (!Engine::HasCurrent()) {
+        h.destroy();
+        return nullptr;
+    }
+    Scheduler& scheduler = Engine::Current().scheduler();
+    scheduler.AdoptDetached(h);
+    return &scheduler;
 }
 
 void ReportUnobservedTaskException(std::exception_ptr e) {

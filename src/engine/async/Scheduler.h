@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace engine {
@@ -47,6 +48,14 @@ public:
     void RunEndOfFrame();
     size_t PendingCount() const;
 
+    // Tasks whose owner let go before they finished (they run on and free themselves at their
+    // end). Each engine's scheduler keeps its own, and the engine destroys what is left of them
+    // when it stops: another engine's tasks are never touched.
+    void AdoptDetached(std::coroutine_handle<> h);
+    void ForgetDetached(std::coroutine_handle<> h);
+    void DestroyDetached();
+    size_t DetachedCount() const { return detached_.size(); }
+
 private:
     struct Timed {
         Waiter w;
@@ -66,13 +75,14 @@ private:
     std::vector<Conditional> conditional_;
     std::vector<Waiter> endOfFrame_;
     std::vector<Waiter> soon_;
+    std::set<void*> detached_;
     mutable std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
 };
 
-// Tasks whose owner let go before they finished; drained when the engine shuts down.
-void RegisterDetachedTask(std::coroutine_handle<> h);
-void UnregisterDetachedTask(std::coroutine_handle<> h);
-void DestroyDetachedTasks();
+// A task whose owner let go before it finished: kept by the running engine's scheduler, which
+// is returned (null with no engine running: the frame is destroyed at once, nothing could
+// resume it).
+Scheduler* DetachTask(std::coroutine_handle<> h);
 
 }  // namespace engine

@@ -22,6 +22,7 @@ struct TaskPromiseCore : PromiseBase {
     Waiter continuation;
     bool hasContinuation = false;
     bool detached = false;
+    Scheduler* detachedIn = nullptr;  // the scheduler that keeps the detached frame
     bool observed = false;
 };
 
@@ -36,7 +37,7 @@ struct TaskFinalAwaiter {
         }
         if (p.detached) {
             if (p.error && !p.observed) ReportUnobservedTaskException(p.error);
-            UnregisterDetachedTask(h);
+            if (p.detachedIn) p.detachedIn->ForgetDetached(h);
             h.destroy();
         }
         return std::noop_coroutine();
@@ -155,7 +156,7 @@ private:
             // Keep running; the frame frees itself when it finishes.
             p.detached = true;
             p.hasContinuation = false;
-            RegisterDetachedTask(h_);
+            p.detachedIn = DetachTask(h_);
         }
         h_ = {};
     }

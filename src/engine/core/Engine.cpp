@@ -63,7 +63,7 @@ Engine::~Engine() {
     active_.reset();
     persistent_.reset();
     graveyard_.clear();
-    DestroyDetachedTasks();
+    scheduler_.DestroyDetached();
     std::lock_guard lock(currentMutex);
     current = previous_;
 }
