@@ -20,10 +20,31 @@ struct MdCtxFree {
     void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
 };
 
+// The digest algorithms, fetched from the default provider once for the process. Passing
+// EVP_sha256() to every init makes OpenSSL 3 look the algorithm up again each time (a locked
+// search of the provider's tables), and a download hashes every body it receives.
+struct MdFree {
+    void operator()(EVP_MD* md) const { EVP_MD_free(md); }
+};
+EVP_MD* FetchedOnce(const char* name) {
+    EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);
+    if (!md) throw std::runtime_error(std::string("digest: no ") + name + " in the crypto library");
+    return md;
+}
+const EVP_MD* Sha256Md() {
+    static const std::unique_ptr<EVP_MD, MdFree> md(FetchedOnce("SHA256"));
+    return md.get();
+}
+const EVP_MD* Md5Md() {
+    static const std::unique_ptr<EVP_MD, MdFree> md(FetchedOnce("MD5"));
+    return md.get();
+}
+
 class Hasher {
 public:
-    explicit Hasher(const EVP_MD* md) : ctx_(EVP_MD_CTX_new()) {
-        if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), md, nullptr) != 1) throw std::runtime_error("digest: init failed");
+    explicit Hasher(const EVP_MD* md) : md_(md), ctx_(EVP_MD_CTX_new()) {
+        if (!ctx_) throw std::runtime_error("digest: init failed");
+        Restart();
     }
     void Update(const void* data, size_t n) {
         if (n && EVP_DigestUpdate(ctx_.get(), data, n) != 1) throw std::runtime_error("digest: update failed");
@@ -34,15 +55,20 @@ public:
         if (EVP_DigestFinal_ex(ctx_.get(), out, &len) != 1) throw std::runtime_error("digest: final failed");
         return std::string(reinterpret_cast<char*>(out), len);
     }
+    // Ready for new input, keeping the context and the fetched algorithm.
+    void Restart() {
+        if (EVP_DigestInit_ex(ctx_.get(), md_, nullptr) != 1) throw std::runtime_error("digest: init failed");
+    }
 
 private:
+    const EVP_MD* md_;
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx_;
 };
 
 }  // namespace
 
 struct Sha256Stream::Ctx {
-    Hasher hasher{EVP_sha256()};
+    Hasher hasher{Sha256Md()};
 };
 Sha256Stream::Sha256Stream() : ctx_(std::make_unique<Ctx>()) {}
 Sha256Stream::~Sha256Stream() = default;
@@ -51,12 +77,12 @@ Sha256Stream& Sha256Stream::operator=(Sha256Stream&&) noexcept = default;
 void Sha256Stream::Update(std::string_view bytes) { ctx_->hasher.Update(bytes.data(), bytes.size()); }
 std::string Sha256Stream::FinalHex() {
     std::string hex = ToHex(ctx_->hasher.Final());
-    ctx_ = std::make_unique<Ctx>();
+    ctx_->hasher.Restart();
     return hex;
 }
 
 Sha256Digest Sha256(std::string_view bytes) {
-    Hasher h(EVP_sha256());
+    Hasher h(Sha256Md());
     h.Update(bytes.data(), bytes.size());
     std::string d = h.Final();
     Sha256Digest out{};
@@ -65,7 +91,7 @@ Sha256Digest Sha256(std::string_view bytes) {
 }
 
 std::string Sha256Hex(std::string_view bytes) {
-    Hasher h(EVP_sha256());
+    Hasher h(Sha256Md());
     h.Update(bytes.data(), bytes.size());
     return ToHex(h.Final());
 }
@@ -73,7 +99,7 @@ std::string Sha256Hex(std::string_view bytes) {
 std::optional<std::string> Sha256HexOfFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    Hasher h(EVP_sha256());
+    Hasher h(Sha256Md());
     std::vector<char> block(64 * 1024);
     while (in) {
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
@@ -84,7 +110,7 @@ std::optional<std::string> Sha256HexOfFile(const std::filesystem::path& file) {
 }
 
 std::string Md5Hex(std::string_view bytes) {
-    Hasher h(EVP_md5());
+    Hasher h(Md5Md());
     h.Update(bytes.data(), bytes.size());
     return ToHex(h.Final());
 }
