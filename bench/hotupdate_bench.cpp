@@ -44,6 +44,7 @@
 #include <map>
 #include <thread>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -284,6 +285,39 @@ struct StepClock {
     }
 };
 
+// The update's chain of steps: which frame each step of one run starts or ends in, and when,
+// from the launch steps and the main thread's log lines of the transfers. Printed for the first
+// run of each mode when VANTAGE_BENCH_CHAIN is set (docs/hot-update.md lists it).
+struct ChainTrace {
+    bool on = false;
+    Clock::time_point start;
+    const int* frame = nullptr;
+    std::vector<std::string> lines;
+    void Note(const std::string& what) {
+        if (!on) return;
+        char head[48];
+        double ms = 1000 * std::chrono::duration<double>(Clock::now() - start).count();
+        std::snprintf(head, sizeof head, "  frame %3d  %7.1f ms  ", frame ? *frame : -1, ms);
+        lines.push_back(head + what);
+    }
+    void Print(const char* mode) const {
+        if (lines.empty()) return;
+        std::fprintf(stderr, "chain of one run, %s:\n", mode);
+        for (const auto& l : lines) std::fprintf(stderr, "%s\n", l.c_str());
+    }
+};
+
+// Log lines worth a place in the chain: the transfers that start and end its steps; of the
+// 200 configuration downloads only the first and the last.
+bool ChainWorthy(const std::string& m, int* configsSeen) {
+    if (m.find("Configs/config_") != std::string::npos) {
+        if (m.find("success") == std::string::npos) return false;
+        return ++*configsSeen == 1 || *configsSeen == kConfigFiles;
+    }
+    return m.starts_with("HttpUtil") || m.starts_with("AssetService") || m.starts_with("Vesk") ||
+           m.starts_with("AssetUpdate") || m.starts_with("PatchStore");
+}
+
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 void BM_VantageFullUpdate(benchmark::State& state) {
@@ -300,8 +334,18 @@ void BM_VantageFullUpdate(benchmark::State& state) {
     const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
     double longestFrameSum = 0;
     StepClock steps;
-    Framework::AssetService::SetLaunchStepSink(
-        [&steps](const std::string& name, const std::string& st) { steps.Record(name, st); });
+    ChainTrace chain;
+    int frameNumber = 0, configsSeen = 0;
+    chain.frame = &frameNumber;
+    const bool traceChain = std::getenv("VANTAGE_BENCH_CHAIN") != nullptr;
+    Framework::AssetService::SetLaunchStepSink([&](const std::string& name, const std::string& st) {
+        steps.Record(name, st);
+        if (name == "Download" && configsSeen > 1 && configsSeen < kConfigFiles) return;
+        chain.Note("step " + name + " " + st);
+    });
+    int logHook = engine::Log::AddMainThreadHook([&](const std::string& m, const std::string&, engine::LogType) {
+        if (chain.on && ChainWorthy(m, &configsSeen)) chain.Note(m.substr(0, 110));
+    });
     UpdateTimes sum;
     int n = 0;
     for (auto _ : state) {
@@ -319,11 +363,15 @@ void BM_VantageFullUpdate(benchmark::State& state) {
         auto eng = std::make_unique<engine::Engine>(s);
         eng->wallClock = paced;
         steps = StepClock{};
+        chain.on = traceChain && n == 0;
+        chain.lines.clear();
+        frameNumber = configsSeen = 0;
         ::sync();  // start from a clean page cache so syncfs flushes only this run's writes
 
         UpdateTimes t;
         double longest = 0;
         auto start = Clock::now();
+        chain.start = start;
         auto limit = start + std::chrono::duration<double>(kRunLimitSeconds);
         auto nextFrame = start;
         auto last = start;
@@ -335,6 +383,7 @@ void BM_VantageFullUpdate(benchmark::State& state) {
                 std::this_thread::sleep_until(nextFrame);
             }
             auto t0 = Clock::now();
+            ++frameNumber;
             eng->Step(paced ? static_cast<float>(Seconds(last, t0)) : dt);
             auto t1 = Clock::now();
             last = t0;
@@ -350,6 +399,9 @@ void BM_VantageFullUpdate(benchmark::State& state) {
             ++t.frames;
         }
         auto end = Clock::now();
+        chain.Note("update finished");
+        if (chain.on) chain.Print(paced ? "paced" : "back to back");
+        chain.on = false;
         t.total = Seconds(start, end);
         state.SetIterationTime(t.total);
         t.lists = Seconds(start, steps.downloadsStart);
@@ -377,6 +429,7 @@ void BM_VantageFullUpdate(benchmark::State& state) {
         ++n;
     }
     Framework::AssetService::SetLaunchStepSink(nullptr);
+    engine::Log::RemoveHook(logHook);
     if (n == 0) return;
     state.SetBytesProcessed(static_cast<int64_t>(f.servedBytes) * n);
     state.SetItemsProcessed(static_cast<int64_t>(f.served.size()) * n);

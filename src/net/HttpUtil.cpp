@@ -140,9 +140,11 @@ engine::Routine HttpUtil::RealGet(std::string url, RequestReport report, std::op
     SetLimits(*request, timeout);
     request->hashBody = report.WantsDigest();
     request->SendWebRequest();
+    // Named: GCC 12 mishandles lambda temporaries inside a co_await expression.
+    engine::NextFrameOr answered{[r = request.get()] { return r->isDone(); }};
     while (!request->isDone()) {
         if (report) report->OnProgress(request->downloadProgress());
-        co_await engine::NextFrame{};
+        co_await answered;
     }
     if (Failed(*request)) {
         Log::Warning("HttpUtil => Get Request fail, url=" + request->url() + ", error=" + request->error());
@@ -163,9 +165,11 @@ engine::Routine HttpUtil::RealGetZip(std::string url, RequestReport report, doub
     SetLimits(*request, timeout);
     request->hashBody = report.WantsDigest();
     request->SendWebRequest();
+    // Named: GCC 12 mishandles lambda temporaries inside a co_await expression.
+    engine::NextFrameOr answered{[r = request.get()] { return r->isDone(); }};
     while (!request->isDone()) {
         if (report) report->OnProgress(request->downloadProgress());
-        co_await engine::NextFrame{};
+        co_await answered;
     }
     if (Failed(*request)) {
         report.Fail(Code(*request), request->error());
@@ -213,9 +217,12 @@ engine::Routine HttpUtil::RealGetZipResumed(std::string url, std::string partFil
             Log::Info("HttpUtil => Get Zip resumes at " + std::to_string(t.length()) + " of " + std::to_string(t.total()) +
                       " bytes, url=" + url);
     };
+    // With the wall clock the transfer is stepped as soon as its answers are handed over, so
+    // the range request follows the size answer in the same frame.
+    engine::NextFrameOr stepped{[t = transfer.get()] { return t->Step(); }};
     while (!transfer->Step()) {
         if (report) report->OnProgress(transfer->progress());
-        co_await engine::NextFrame{};
+        co_await stepped;
     }
     const engine::RangeTransferResult& result = transfer->result();
     std::string error = result.error;

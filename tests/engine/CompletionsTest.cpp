@@ -103,4 +103,97 @@ TEST_F(CompletionsTest, BackgroundWorkResumesItsTaskOnTheNextFrame) {
     EXPECT_THROW(failing.Result(), std::runtime_error);
 }
 
+
+// Three steps in a row, each waiting for quick work on a worker: the request-answer-request
+// chain of an update.
+engine::Task<int> ThreeSteps() {
+    int sum = 0;
+    for (int i = 1; i <= 3; ++i) sum += co_await engine::InBackground([i] { return i; });
+    co_return sum;
+}
+
+TEST_F(CompletionsTest, AChainOfQuickStepsCostsAFrameEachUnlessTheWallClockFrameHasBudget) {
+    struct Case {
+        const char* name;
+        bool wallClock;
+        double budget;
+        int framesToFinish;  // 0: not finished within three frames' frame starts alone
+    };
+    // A budget of seconds: the frame waits until each step is ready, so the case is exact.
+    const Case cases[] = {
+        {"fixed step: one frame per step, on fixed frames", false, 100.0, 3},
+        {"wall clock with budget: all within the first frame", true, 100.0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_->wallClock = c.wallClock;
+        engine_->completionBudget = c.budget;
+        auto task = ThreeSteps();
+        for (int f = 1; f < c.framesToFinish; ++f) {
+            Frames(1);
+            EXPECT_FALSE(task.IsCompleted()) << "after frame " << f;
+        }
+        Frames(1);
+        ASSERT_TRUE(task.IsCompleted());
+        EXPECT_EQ(task.Result(), 6);
+    }
+    // Without a budget nothing is handed over after the frame start: the chain needs a frame
+    // start per step at least.
+    engine_->wallClock = true;
+    engine_->completionBudget = 0;
+    auto task = ThreeSteps();
+    Frames(1);
+    EXPECT_FALSE(task.IsCompleted());
+    while (!task.IsCompleted()) Frames(1);
+    EXPECT_EQ(task.Result(), 6);
+}
+
+TEST_F(CompletionsTest, AWallClockFrameWaitsForSlowWorkOnlyUntilItsBudgetEnds) {
+    engine_->wallClock = true;
+    engine_->completionBudget = 0.005;
+    std::vector<int> order;
+    auto slow = Issue(&order, 1);
+    Frames(3);  // would hang if the frame waited for the work itself
+    EXPECT_FALSE(slow->delivered());
+    slow->MarkReady();
+    Frames(1);
+    EXPECT_TRUE(slow->delivered());
+}
+
+engine::Task<int> PollUntil(const bool* done, int* polls) {
+    engine::NextFrameOr news{[done] { return *done; }};
+    while (!*done) {
+        ++*polls;
+        co_await news;
+    }
+    co_return engine::CurrentFrame();
+}
+
+engine::Task<void> ThreeStepsThenSet(bool* done) {
+    for (int i = 0; i < 3; ++i) co_await engine::InBackground([] {});
+    *done = true;
+}
+
+TEST_F(CompletionsTest, APollLoopGoesOnWhenItsNewsIsInWithTheWallClockAndAtFrameStartsOtherwise) {
+    struct Case {
+        bool wallClock;
+        int frame, polls;
+    };
+    // Fixed step: the news comes in frame 3, after the poll's turn in that frame. Wall clock
+    // (with a budget the quick steps fit in): in frame 1, and the poll goes on right then.
+    for (const Case c : {Case{false, 4, 4}, Case{true, 1, 2}}) {
+        SCOPED_TRACE(c.wallClock ? "wall clock" : "fixed step");
+        engine_->wallClock = c.wallClock;
+        engine_->completionBudget = 100.0;
+        bool done = false;
+        int polls = 0;
+        const int started = engine_->frameCount;
+        auto poll = PollUntil(&done, &polls);
+        auto steps = ThreeStepsThenSet(&done);
+        while (!poll.IsCompleted()) Frames(1);
+        EXPECT_EQ(poll.Result() - started, c.frame);
+        EXPECT_EQ(polls, c.polls);
+    }
+}
+
 }  // namespace

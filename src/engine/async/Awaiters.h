@@ -12,6 +12,8 @@ Scheduler& CurrentScheduler();
 int CurrentFrame();
 double CurrentGameTime();
 double CurrentRealtime();
+// True while the running engine follows the wall clock (completions handed over when ready).
+bool CurrentWallClock();
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
@@ -22,6 +24,23 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 using WaitForNextFrame = NextFrame;
+
+// The next frame, or with the wall clock as soon as `news` holds if that is sooner: a poll loop
+// (`while (!done) { report; co_await NextFrameOr{...}; }`) whose answer is handed over late in
+// a frame goes on in that frame. With the fixed step it is NextFrame, so it resumes exactly
+// where NextFrame would.
+struct NextFrameOr {
+    std::function<bool()> news;
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h) {
+        if (!CurrentWallClock()) return CurrentScheduler().AtNextFrame(Waiter::Of(h), CurrentFrame());
+        CurrentScheduler().When(Waiter::Of(h), [frame = CurrentFrame(), news = news] {
+            return CurrentFrame() > frame || news();
+        });
+    }
+    void await_resume() const noexcept {}
+};
 
 struct WaitForEndOfFrame {
     bool await_ready() const noexcept { return false; }

@@ -1,5 +1,6 @@
 #include "engine/async/Completions.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/async/Routine.h"
@@ -35,8 +36,20 @@ void CompletionTicket::Withdraw() {
     onDelivered_ = nullptr;
 }
 
-void Completions::Deliver(int frame, bool fixedStep) {
-    if (pending_.empty()) return;
+bool Completions::WaitForReady(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(sync_->mutex);
+    auto anyReady = [this] {
+        for (const auto& t : pending_)
+            if (!t->withdrawn_ && t->ready_) return true;
+        return false;
+    };
+    // Withdrawn tickets are never ready: with only those left there is nothing to wait for.
+    if (std::all_of(pending_.begin(), pending_.end(), [](const auto& t) { return t->withdrawn_; })) return false;
+    return sync_->readyChanged.wait_until(lock, deadline, anyReady);
+}
+
+size_t Completions::Deliver(int frame, bool fixedStep) {
+    if (pending_.empty()) return 0;
     std::vector<std::shared_ptr<CompletionTicket>> handed;
     {
         std::unique_lock lock(sync_->mutex);
@@ -69,6 +82,7 @@ void Completions::Deliver(int frame, bool fixedStep) {
             ReportRoutineException(std::current_exception());
         }
     }
+    return handed.size();
 }
 
 }  // namespace engine

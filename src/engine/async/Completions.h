@@ -9,10 +9,14 @@
 //                completion lands on the same frame in every run, however fast the machine,
 //                the disk or the network.
 //   wall clock   (`vantage run --realtime`) a ticket is handed over at the first frame start
-//                after it became ready; nothing waits.
+//                after it became ready. Within a short budget from the frame's start the frame
+//                also keeps handing tickets over as they become ready, and the tasks waiting for
+//                them go on in the same frame (Engine::completionBudget), so a chain of quick
+//                steps (a request, its answer, the next request) need not cost a frame each.
 //
 // Without a running engine (tools, benchmarks without a frame loop) there are no tickets: the
 // work is visible as soon as it is ready.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -62,7 +66,11 @@ public:
     std::shared_ptr<CompletionTicket> Issue(int currentFrame, std::function<void()> onDelivered = {});
     // The frame loop, at the start of `frame`. With `fixedStep`, every ticket due by then is
     // waited for and delivered; otherwise only those already ready.
-    void Deliver(int frame, bool fixedStep);
+    // Returns how many tickets were handed over.
+    size_t Deliver(int frame, bool fixedStep);
+    // Main thread, wall clock: waits until a pending ticket is ready or `deadline` passes; true
+    // when one is ready (at once if one is ready already), false with nothing pending.
+    bool WaitForReady(std::chrono::steady_clock::time_point deadline);
 
     // Tickets issued and not delivered yet.
     size_t PendingCount() const { return pending_.size(); }

@@ -57,7 +57,12 @@ void Scheduler::RunResumptions(int frame, double gameTime, double realtime) {
     for (auto& e : TakeDue(nextFrame_, [&](const Framed& f) { return f.frame < frame; })) e.w.Resume();
     for (auto& e : TakeDue(gameTimed_, [&](const Timed& t) { return t.due <= gameTime + 1e-9; })) e.w.Resume();
     for (auto& e : TakeDue(realTimed_, [&](const Timed& t) { return t.due <= realtime + 1e-9; })) e.w.Resume();
-    // Conditions: drop waiters whose frames are gone, resume those whose condition holds.
+    ResumeHeldConditions();
+    RunSoon();
+}
+
+size_t Scheduler::ResumeHeldConditions() {
+    // Drop waiters whose frames are gone, resume those whose condition holds.
     std::vector<Conditional> ready;
     for (auto it = conditional_.begin(); it != conditional_.end();) {
         if (it->w.life.expired()) {
@@ -78,12 +83,27 @@ void Scheduler::RunResumptions(int frame, double gameTime, double realtime) {
         }
     }
     for (auto& e : ready) e.w.Resume();
+    return ready.size();
+}
+
+void Scheduler::RunSoon() {
     // Operations completed this frame; anything they complete in turn runs too.
     while (!soon_.empty()) {
         auto batch = std::move(soon_);
         soon_.clear();
         for (auto& w : batch) w.Resume();
     }
+}
+
+size_t Scheduler::ResumeWoken(int passes) {
+    size_t resumed = 0;
+    for (int i = 0; i < passes; ++i) {
+        size_t n = ResumeHeldConditions();
+        RunSoon();
+        resumed += n;
+        if (n == 0) break;
+    }
+    return resumed;
 }
 
 void Scheduler::RunEndOfFrame() {
@@ -132,5 +152,6 @@ Scheduler& CurrentScheduler() { return Engine::Current().scheduler(); }
 int CurrentFrame() { return Engine::Current().frameCount; }
 double CurrentGameTime() { return Engine::Current().time; }
 double CurrentRealtime() { return Engine::Current().RealtimeSinceStartup(); }
+bool CurrentWallClock() { return Engine::Current().wallClock; }
 
 }  // namespace engine

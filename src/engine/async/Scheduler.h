@@ -44,6 +44,11 @@ public:
 
     // The frame loop's resumption slot.
     void RunResumptions(int frame, double gameTime, double realtime);
+    // Wall clock, after I/O handed over late in the frame (see Completions.h): resumes the
+    // waiters whose condition now holds and what they complete in turn, again while a pass
+    // resumed something (a resumed task may fulfil another's condition), at most `passes`
+    // times. Frame- and time-based waits are left to their own slot. Returns how many resumed.
+    size_t ResumeWoken(int passes);
     // The frame loop's end-of-frame slot.
     void RunEndOfFrame();
     size_t PendingCount() const;
@@ -69,6 +74,8 @@ private:
         Waiter w;
         int frame;
     };
+    size_t ResumeHeldConditions();
+    void RunSoon();
     std::vector<Framed> nextFrame_;
     std::vector<Timed> gameTimed_;
     std::vector<Timed> realTimed_;

@@ -156,6 +156,7 @@ void Engine::LiveBehaviours(std::vector<Behaviour*>& out) {
 }
 
 void Engine::Step(float dt) {
+    const auto frameStart = std::chrono::steady_clock::now();
     ++frameCount;
     // 0. work finished off the main thread (web transfers, file loads, worker jobs)
     completions_.Deliver(frameCount, !wallClock);
@@ -173,6 +174,7 @@ void Engine::Step(float dt) {
     RunUpdates(false);
     // 6. tasks and routines
     scheduler_.RunResumptions(frameCount, time, RealtimeSinceStartup());
+    if (wallClock) HandOverWithinBudget(frameStart);
     // 7. tweens, 8. animation
     RunHooks(FrameSlot::Tween);
     RunHooks(FrameSlot::Animation);
@@ -184,6 +186,19 @@ void Engine::Step(float dt) {
     RunHooks(FrameSlot::EndOfFrame);
     // 12. destruction
     RunDestruction();
+}
+
+void Engine::HandOverWithinBudget(std::chrono::steady_clock::time_point frameStart) {
+    // A resumed task's condition may hold only after another one's resumption in this slot.
+    constexpr int kPasses = 8;
+    scheduler_.ResumeWoken(kPasses);
+    if (!(completionBudget > 0)) return;
+    const auto deadline = frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                           std::chrono::duration<double>(completionBudget));
+    while (std::chrono::steady_clock::now() < deadline && completions_.WaitForReady(deadline)) {
+        completions_.Deliver(frameCount, false);
+        scheduler_.ResumeWoken(kPasses);
+    }
 }
 
 void Engine::RunFixedSteps() {

@@ -99,6 +99,13 @@ public:
     // When set, realtimeSinceStartup follows the wall clock instead of the stepped clock, and
     // I/O completions are handed over as soon as they are ready instead of on a fixed frame.
     bool wallClock = false;
+    // With the wall clock: seconds from a frame's start during which the frame, after its
+    // resumption slot, keeps handing over I/O completions as they become ready (waiting for
+    // them), so that the tasks awaiting them go on in the same frame; 0 hands them over only at
+    // frame starts. Waiting stops at the budget's end, so a frame that is long already (its own
+    // work past the budget) waits for nothing. Unused with the fixed step.
+    double completionBudget = kDefaultCompletionBudget;
+    static constexpr double kDefaultCompletionBudget = 0.003;
     double RealtimeSinceStartup() const;
 
     // --- Internals used by the object model -------------------------------------------
@@ -122,6 +129,7 @@ private:
     void RunFixedSteps();
     void RunHooks(FrameSlot slot);
     void RunDestruction();
+    void HandOverWithinBudget(std::chrono::steady_clock::time_point frameStart);
 
     EngineSettings settings_;
     Completions completions_;
