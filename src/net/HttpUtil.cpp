@@ -206,10 +206,13 @@ std::optional<ByteArray> ReadBack(const std::string& file, std::string& error) {
 
 engine::Routine HttpUtil::RealGetZipResumed(std::string url, std::string partFile, RequestReport report,
                                             double timeout) {
-    co_await engine::WaitForEndOfFrame{};
+    // Started at once, not at the end of the frame: the archive is the largest item of an
+    // update, and a request sent now goes ahead of the small ones started after it.
     engine::RangeTransferOptions options;
     options.timeout = timeout;
     options.stallTimeout = timeout;
+    // A fresh archive needs no separate size request: the first answer tells the size.
+    options.sizeFromAnswer = true;
     // Owned by this frame: a routine stopped early pauses it, with what arrived synced to disk.
     std::unique_ptr<engine::RangeTransfer> transfer = engine::RangeTransfer::Start(url, partFile, options);
     transfer->onFetch = [url](const engine::RangeTransfer& t) {

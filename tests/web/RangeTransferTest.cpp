@@ -353,6 +353,94 @@ TEST_F(ScriptedTransferTest, AWholeAnswerGivesTheTotal) {
     }
 }
 
+TEST_F(ScriptedTransferTest, SizedFromTheAnswerAFreshFileTakesOneRequest) {
+    const std::string full = Pattern(1000);
+    const std::string digest = engine::Base64Encode(*engine::FromHex(engine::Sha256Hex(Pattern(1000, 3))));
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::string error;  // empty: completes with `full`
+    };
+    const Case cases[] = {
+        {"a partial answer", vtest::ScriptedServer::Reply("206 Partial Content",
+                                                          {"Content-Range: bytes 0-999/1000", "Content-Length: 1000",
+                                                           "ETag: \"v1\""},
+                                                          full),
+         ""},
+        {"ranges ignored: the whole body", vtest::ScriptedServer::Reply("200 OK", {"Content-Length: 1000"}, full), ""},
+        {"a digest header of other bytes", vtest::ScriptedServer::Reply("200 OK",
+                                                                        {"Content-Length: 1000",
+                                                                         "Repr-Digest: sha-256=:" + digest + ":"},
+                                                                        full),
+         "SHA-256 mismatch"},
+        {"refused", vtest::ScriptedServer::Reply("404 Not Found", {"Content-Length: 0"}), "404"},
+    };
+    for (const auto& c : cases) {
+        std::error_code ec;
+        fs::remove(target, ec);
+        vtest::ScriptedServer server([&](const std::string&) { return c.answer; });
+        RangeTransferOptions options;
+        options.sizeFromAnswer = true;
+        bool sized = false;
+        auto t = RangeTransfer::Start(server.Url("f"), target, options);
+        t->onSized = [&](const RangeTransfer&) { sized = true; };
+        auto r = Run(*t);
+        auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), 1u) << c.name;
+        EXPECT_TRUE(requests[0].starts_with("GET ")) << c.name;
+        EXPECT_EQ(Header(requests[0], "Range"), "bytes=0-") << c.name;
+        EXPECT_EQ(Header(requests[0], "If-Range"), "") << c.name;
+        EXPECT_FALSE(sized) << c.name;
+        if (c.error.empty()) {
+            ASSERT_EQ(r.status, RangeTransferStatus::Completed) << c.name << ": " << r.error;
+            EXPECT_EQ(r.total, 1000u) << c.name;
+            EXPECT_EQ(OnDisk(), full) << c.name;
+            EXPECT_FALSE(fs::exists(Record())) << c.name;
+        } else {
+            EXPECT_EQ(r.status, RangeTransferStatus::Failed) << c.name;
+            EXPECT_NE(r.error.find(c.error), std::string::npos) << c.name << ": " << r.error;
+        }
+    }
+}
+
+TEST_F(ScriptedTransferTest, SizedFromTheAnswerAnEmptyFileOrAPartialOneIsSizedFirst) {
+    RangeTransferOptions options;
+    options.sizeFromAnswer = true;
+    {
+        // Nothing to send from byte 0: the server says 416, and the size request follows.
+        vtest::ScriptedServer server([&](const std::string& head) {
+            if (IsHead(head)) return Ok("Content-Length: 0\r\n");
+            return vtest::ScriptedServer::Reply("416 Range Not Satisfiable", {"Content-Range: bytes */0", "Content-Length: 0"});
+        });
+        auto r = Fetch(server.Url("f"), options);
+        ASSERT_EQ(r.status, RangeTransferStatus::Completed) << r.error;
+        EXPECT_EQ(r.total, 0u);
+        EXPECT_EQ(OnDisk(), "");
+        auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_TRUE(IsHead(requests[1]));
+    }
+    {
+        // Bytes on disk: their validator is checked by a size request before the range.
+        const std::string full = Pattern(1000);
+        WriteText(target, full.substr(0, 400));
+        vtest::ScriptedServer server([&](const std::string& head) {
+            if (IsHead(head)) return std::string(kHead);
+            return vtest::ScriptedServer::Reply("206 Partial Content",
+                                                {"Content-Range: bytes 400-999/1000", "Content-Length: 600"},
+                                                full.substr(400));
+        });
+        auto r = Fetch(server.Url("f"), options);
+        ASSERT_EQ(r.status, RangeTransferStatus::Completed) << r.error;
+        EXPECT_EQ(OnDisk(), full);
+        auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_TRUE(IsHead(requests[0]));
+        EXPECT_EQ(Header(requests[1], "Range"), "bytes=400-1000");
+        EXPECT_EQ(Header(requests[1], "If-Range"), "\"v1\"");
+    }
+}
+
 TEST(DigestHeaders, TheSha256MemberIsRead) {
     const std::string hex = engine::Sha256Hex("abc");
     const std::string b64 = engine::Base64Encode(*engine::FromHex(hex));

@@ -107,6 +107,7 @@ struct RangeTransfer::Answer {
     std::string writeError;
     std::atomic<uint64_t> length{0};   // the file's length as written
     std::atomic<uint64_t> written{0};  // bytes of this answer written
+    std::atomic<uint64_t> announcedTotal{0};  // the answer's total once judged (0: unknown)
 
     // Decides on the answer before its first byte is written; false stops the transfer.
     bool Judge(long code, const Headers& headers) {
@@ -147,6 +148,7 @@ struct RangeTransfer::Answer {
         }
         for (const char* name : {"repr-digest", "digest"})
             if (auto hex = Sha256OfDigestField(HeaderOf(headers, name))) digests.push_back(*hex);
+        if (total) announcedTotal.store(*total, std::memory_order_release);
         accepted = true;
         return true;
     }
@@ -267,6 +269,15 @@ void RangeTransfer::Begin() {
         return Finish(RangeTransferStatus::Busy, error);
     }
     result_.length = file_->length();
+    if (options_.sizeFromAnswer && result_.length == 0) {
+        sizedByAnswer_ = true;
+        return SendRange();
+    }
+    SendHead();
+}
+
+void RangeTransfer::SendHead() {
+    phase_ = Phase::Sizing;
     head_ = WebRequest::Head(url_);
     head_->timeout = options_.timeout;
     head_->SendWebRequest();
@@ -373,8 +384,10 @@ void RangeTransfer::SendRange() {
     auto request = WebRequest::Get(url_);
     request->connectTimeout = options_.timeout;
     request->stallTimeout = options_.stallTimeout;
-    // The upper bound is the total itself; servers clamp it to the last byte.
-    request->SetRequestHeader("Range", "bytes=" + std::to_string(answer->start) + "-" + std::to_string(result_.total));
+    // The upper bound is the total itself; servers clamp it to the last byte. Unsized, the
+    // range is open-ended.
+    std::string upTo = result_.total > 0 ? std::to_string(result_.total) : std::string();
+    request->SetRequestHeader("Range", "bytes=" + std::to_string(answer->start) + "-" + upTo);
     if (answer->start > 0 && !ifRange_.empty()) request->SetRequestHeader("If-Range", ifRange_);
     request->SetBodySink([answer](long code, const Headers& headers, std::span<const uint8_t> bytes) {
         return answer->Take(code, headers, bytes);
@@ -389,6 +402,7 @@ void RangeTransfer::SendRange() {
 void RangeTransfer::FollowRange() {
     if (request_->isDone()) return EndRange();
     if (request_->progressHidden()) return;
+    if (result_.total == 0) result_.total = answer_->announcedTotal.load(std::memory_order_acquire);
     uint64_t length = answer_->length.load(std::memory_order_acquire);
     if (length == result_.length) return;
     result_.length = length;
@@ -408,6 +422,12 @@ void RangeTransfer::EndRange() {
     const bool totalFromBody = a.totalFromBody;
     result_.httpCode = done->responseCode();
     TakeBackAnswer(true);
+    if (sizedByAnswer_ && start == 0 && result_.httpCode == 416) {
+        // No byte to send from 0: an empty file on the server (or one that does not take
+        // open ranges). Ask for its size as a file partly fetched would.
+        sizedByAnswer_ = false;
+        return SendHead();
+    }
     if (!writeError.empty()) return Fail(writeError);
     if (!rejection.empty()) return Fail(rejection);
     // Whatever arrived before a broken connection is on disk; a later start resumes from it.

@@ -4,7 +4,8 @@
 // work and never blocks, and `co_await transfer` steps it once per frame until it ends.
 //
 // The rules it keeps, so that the file is never corrupted:
-// - The server's length and validator (ETag, else Last-Modified) come from a HEAD request. The
+// - The server's length and validator (ETag, else Last-Modified) come from a HEAD request (or,
+//   for a file not begun, optionally from the first range answer: sizeFromAnswer). The
 //   range request carries If-Range with the validator the partial file was fetched under, which
 //   is recorded beside the file ("FILE.resume.json") so a resume in a later process uses it too.
 //   A record that contradicts the server's current validator means the file changed: the
@@ -49,6 +50,11 @@ struct RangeTransferOptions {
     double timeout = 30;
     // Seconds the body may go without a byte before the transfer fails.
     double stallTimeout = 30;
+    // With nothing on disk yet, skip the size request: the first range request (from byte 0,
+    // open-ended) brings the length, the validator and any digest header with its answer, one
+    // round trip sooner. onSized is then not called. A file partly on disk is always sized
+    // first, since its validator must be checked before anything is appended.
+    bool sizeFromAnswer = false;
 };
 
 struct RangeTransferResult {
@@ -121,6 +127,7 @@ private:
     struct Answer;  // the range answer as the transport's worker thread writes it
     RangeTransfer(std::string url, std::filesystem::path file, RangeTransferOptions options);
     void Begin();
+    void SendHead();
     void OnSized();
     void SendRange();
     void FollowRange();
@@ -143,6 +150,7 @@ private:
     Phase phase_ = Phase::Sizing;
     bool stepping_ = false;
     bool pauseAsked_ = false;
+    bool sizedByAnswer_ = false;  // the first range request went out without a size request
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
     // The file is the worker's while a range request is in flight, the main thread's otherwise;
