@@ -68,7 +68,15 @@ std::shared_ptr<lua::Registry> MakeRegistry() {
         .Static("Sum", [](int a, int b) { return a + b; })
         .Static("Sum", [](int a, int b, int c) { return a + b + c; })
         .Static("Count", [](lua::Args a) { return a.size(); })
-        .Static("Call", [](lua::Function f, int x) { return f.Call<int>(x); });
+        .Static("Call", [](lua::Function f, int x) { return f.Call<int>(x); })
+        .Static("Fill", [](const lua::RequiredTable& t, int n) {
+            t.Set(1, n);
+            return 1;
+        })
+        .Static("Fill", [](const std::string& s, const lua::RequiredTable& t) {
+            t.Set(1, s);
+            return 2;
+        });
     r->Globals().Function("Greet", [](const std::string& who) { return "hello " + who; });
     return r;
 }
@@ -134,6 +142,23 @@ TEST_F(BinderTest, OverloadsByArgumentCountAndType) {
         EXPECT_EQ(Run(std::string("local c = Counter(); return ") + c.call).As<int>(), c.expected) << c.call;
     EXPECT_NE(ErrorOf("Counter():Pick(1, 2, 3)").find("no overload takes 3 arguments (it takes 0, 1, 1, 2 or 4)"),
               std::string::npos);
+}
+
+// A table the caller must give: the other arguments choose the overload, and a missing or wrong
+// table is a bad argument at its own position.
+TEST_F(BinderTest, ARequiredTableIsFilledOrReportedAtItsPosition) {
+    EXPECT_EQ(Run("local t = {}; return Util.Fill(t, 7) * 10 + t[1]").As<int>(), 17);
+    EXPECT_EQ(Run("local t = {}; return Util.Fill('x', t) .. t[1]").As<std::string>(), "2x");
+    struct Case {
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {"Util.Fill(nil, 3)", "bad argument #1 to 'Util.Fill' (table expected, got nil)"},
+        {"Util.Fill('x', nil)", "bad argument #2 to 'Util.Fill' (table expected, got nil)"},
+        {"Util.Fill('x', true)", "bad argument #2 to 'Util.Fill' (table expected, got boolean)"},
+        {"Util.Fill(3, 4)", "bad argument #1 to 'Util.Fill' (table expected, got number)"},
+    };
+    for (const auto& c : cases) EXPECT_NE(ErrorOf(c.code).find(c.message), std::string::npos) << c.code << "\n" << ErrorOf(c.code);
 }
 
 TEST_F(BinderTest, StaticPropertiesReadAndWrite) {

@@ -42,6 +42,53 @@ TEST_F(PhysicsLua, ScriptsCastRaysAndReachTheHitCollidersComponents) {
     EXPECT_EQ(result.As<std::string>(), "true wall 2.0, wall, head, true true, 1, false nil, true Ignore Raycast");
 }
 
+// The caller's table gets the hits at 1..n, nearest first; what it held past n is cleared, and
+// hits already in it are overwritten in place, so a reused table costs no new hits.
+TEST_F(PhysicsLua, RaycastNonAllocFillsTheCallersTable) {
+    Put<BoxCollider>("near", {0, 0, 2});
+    Put<SphereCollider>("far", {0, 0, 6});
+    Put<BoxCollider>("hidden", {0, 0, 4}, 2);  // "Ignore Raycast"
+    auto result = state.DoString(R"(
+        local out = {}
+        local results = {"old", "old", "old", "old", "old"}
+        local ray = Ray(Vector3(0, 0, 0), Vector3(0, 0, 1))
+        local n = Physics.RaycastNonAlloc(ray, results)
+        out[#out + 1] = n .. " " .. #results .. " " .. results[1].transform.name .. " " .. results[2].transform.name
+        out[#out + 1] = tostring(results[3]) .. " " .. tostring(results[5])
+        local first = results[1]
+        n = Physics.RaycastNonAlloc(Vector3(0, 0, 10), Vector3(0, 0, -1), results, 5.5)
+        out[#out + 1] = n .. " " .. tostring(rawequal(first, results[1])) .. " " .. first.transform.name .. " " ..
+                        first.distance .. " " .. tostring(results[2])
+        n = Physics.RaycastNonAlloc(ray, results, 100, Physics.AllLayers, QueryTriggerInteraction.Ignore)
+        out[#out + 1] = n .. " " .. results[2].transform.name
+        n = Physics.RaycastNonAlloc(Vector3(0, 5, 0), Vector3(0, 0, 1), results)
+        out[#out + 1] = n .. " " .. #results .. " " .. tostring(next(results))
+        return table.concat(out, ", ")
+    )");
+    EXPECT_EQ(result.As<std::string>(), "2 2 near far, nil nil, 1 true far 3.5 nil, 3 hidden, 0 0 nil");
+
+    struct Case {
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {"Physics.RaycastNonAlloc(Ray(Vector3(0, 0, 0), Vector3(0, 0, 1)))",
+         "no overload takes 1 argument"},
+        {"Physics.RaycastNonAlloc(Ray(Vector3(0, 0, 0), Vector3(0, 0, 1)), nil, 10)",
+         "bad argument #2 to 'Physics.RaycastNonAlloc' (table expected, got nil)"},
+        {"Physics.RaycastNonAlloc(Vector3(0, 0, 0), Vector3(0, 0, 1), 'hits')",
+         "bad argument #3 to 'Physics.RaycastNonAlloc' (table expected, got string)"},
+    };
+    for (const auto& c : cases) {
+        std::string message = "(no error)";
+        try {
+            state.DoString(c.code);
+        } catch (const lua::Error& e) {
+            message = e.message();
+        }
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.code << "\n" << message;
+    }
+}
+
 TEST_F(PhysicsLua, ScriptsDriveBodiesAndColliderSettings) {
     auto result = state.DoString(R"(
         local go = GameObject("crate")

@@ -39,7 +39,7 @@ template <class T>
 inline constexpr bool kHandled =
     std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
     std::is_same_v<T, std::string_view> || std::is_same_v<T, const char*> || std::is_same_v<T, Value> ||
-    std::is_same_v<T, Table> || std::is_same_v<T, Function> || std::is_same_v<T, Args> ||
+    std::is_same_v<T, Table> || std::is_same_v<T, RequiredTable> || std::is_same_v<T, Function> || std::is_same_v<T, Args> ||
     std::is_same_v<T, std::nullptr_t> || IsOptional<T>::value || IsVector<T>::value || IsStringMap<T>::value ||
     IsStdFunction<T>::value || IsTuple<T>::value || IsRef<T>::value || IsSmartPtr<T>::value ||
     IsObjectHandle<T>::value || std::is_pointer_v<T>;
@@ -215,6 +215,17 @@ struct Stack<Table> {
     }
     static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }
     static int Push(lua_State* L, const Table& v) {
+        v.Push(L);
+        return 1;
+    }
+    static std::string Name(const Registry&) { return "table"; }
+};
+
+template <>
+struct Stack<RequiredTable> {
+    static RequiredTable Get(lua_State* L, int idx) { return RequiredTable(Table::FromStack(L, idx)); }
+    static bool Is(lua_State*, int) { return true; }
+    static int Push(lua_State* L, const RequiredTable& v) {
         v.Push(L);
         return 1;
     }

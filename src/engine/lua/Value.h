@@ -37,7 +37,8 @@ int SnapshotThunk(lua_State* L);  // (t) -> {k1, v1, k2, v2, ...} in next() orde
 template <class A>
 int PushAny(lua_State* L, const A& a) {
     using D = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<D, Value> || std::is_same_v<D, Table> || std::is_same_v<D, Function>) {
+    if constexpr (std::is_same_v<D, Value> || std::is_same_v<D, Table> || std::is_same_v<D, RequiredTable> ||
+                  std::is_same_v<D, Function>) {
         a.Push(L);
         return 1;
     } else if constexpr (std::is_convertible_v<const A&, std::string_view> && !std::is_same_v<D, std::nullptr_t>) {

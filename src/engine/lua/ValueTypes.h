@@ -90,6 +90,17 @@ private:
     void PushField(lua_State* L, const K& key) const;
 };
 
+// A table parameter the caller must give, for functions that fill the caller's table. A plain
+// lua::Table parameter reads nil as an empty table, as an optional parameter would; this one
+// reports nil, or any other value, as a bad argument at its position. Any value passes overload
+// selection here, so the other parameters choose among overloads of the same arity and the error
+// names this argument rather than another overload's parameter.
+class RequiredTable : public Table {
+public:
+    RequiredTable() = default;
+    explicit RequiredTable(Table t) : Table(std::move(t)) {}
+};
+
 class Function : public Value {
 public:
     Function() = default;

@@ -9,13 +9,7 @@ namespace engine {
 
 namespace {
 
-physics::RayFilter FilterFor(const PhysicsWorld& world, int layerMask, QueryTriggerInteraction triggers) {
-    physics::RayFilter f;
-    f.layerMask = layerMask;
-    f.hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                    (triggers == QueryTriggerInteraction::UseGlobal && world.queriesHitTriggers);
-    return f;
-}
+using physics::FilterFor;
 
 // The world, brought up to date for a query.
 PhysicsWorld& SyncedWorld() {

@@ -10,6 +10,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PrimitiveRay.h"
 
 namespace engine::physics {
 
@@ -84,7 +85,104 @@ struct HitCollector : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Passes a compound child's hits on as that child's (Bullet names the child by its index in the
+// shape info's triangle index, as its own compound ray test does).
+struct ChildResults : btCollisionWorld::RayResultCallback {
+    btCollisionWorld::RayResultCallback& outer;
+    int child;
+
+    ChildResults(btCollisionWorld::RayResultCallback& o, int index) : outer(o), child(index) {
+        m_closestHitFraction = outer.m_closestHitFraction;
+        m_flags = outer.m_flags;
+        m_collisionFilterGroup = outer.m_collisionFilterGroup;
+        m_collisionFilterMask = outer.m_collisionFilterMask;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return outer.needsCollision(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        r.m_localShapeInfo = &info;
+        btScalar f = outer.addSingleResult(r, normalInWorldSpace);
+        m_closestHitFraction = outer.m_closestHitFraction;
+        return f;
+    }
+};
+
+// The narrow phase of one shape at a pose: spheres, capsules and boxes in closed form, other
+// shapes through Bullet. `child` is the shape's index in its body's compound shape, or -1.
+void TestShape(HitCollector& cb, const btTransform& rayFrom, const btTransform& rayTo, btCollisionObject* object,
+               const btCollisionShape* shape, const btTransform& pose, int child) {
+    if (IsPrimitiveShape(*shape)) {
+        PrimitiveRayHit found;
+        if (!RayPrimitive(*shape, pose, cb.from, cb.to, found) || !(found.fraction < cb.m_closestHitFraction)) return;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        btCollisionWorld::LocalRayResult r(object, child >= 0 ? &info : nullptr, found.normal, found.fraction);
+        cb.addSingleResult(r, true);
+        return;
+    }
+    if (child < 0) {
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, object, shape, pose, cb);
+        return;
+    }
+    ChildResults results(cb, child);
+    btCollisionWorld::rayTestSingle(rayFrom, rayTo, object, shape, pose, results);
+}
+
+void TestObject(HitCollector& cb, const btTransform& rayFrom, const btTransform& rayTo, btCollisionObject* object) {
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+        TestShape(cb, rayFrom, rayTo, object, shape, pose, -1);
+        return;
+    }
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        TestShape(cb, rayFrom, rayTo, object, compound->getChildShape(i), pose * compound->getChildTransform(i), i);
+        if (cb.m_closestHitFraction == 0) return;
+    }
+}
+
+// The broadphase walk of one ray: every object whose box the ray crosses is a candidate.
+struct CandidateWalk : btBroadphaseRayCallback {
+    HitCollector& cb;
+    btTransform rayFrom = btTransform::getIdentity(), rayTo = btTransform::getIdentity();
+
+    explicit CandidateWalk(HitCollector& collector) : cb(collector) {
+        rayFrom.setOrigin(cb.from);
+        rayTo.setOrigin(cb.to);
+        btVector3 dir = (cb.to - cb.from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(cb.to - cb.from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == 0) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (cb.needsCollision(object->getBroadphaseHandle())) TestObject(cb, rayFrom, rayTo, object);
+        return true;
+    }
+};
+
+void Cast(PhysicsWorld& world, HitCollector& cb) {
+    CandidateWalk walk(cb);
+    world.bullet().getBroadphase()->rayTest(cb.from, cb.to, walk, btVector3(0, 0, 0), btVector3(0, 0, 0));
+}
+
 }  // namespace
+
+RayFilter FilterFor(const PhysicsWorld& world, int layerMask, QueryTriggerInteraction triggers) {
+    RayFilter f;
+    f.layerMask = layerMask;
+    f.hitTriggers = triggers == QueryTriggerInteraction::Collide ||
+                    (triggers == QueryTriggerInteraction::UseGlobal && world.queriesHitTriggers);
+    return f;
+}
 
 bool RaySegment(const Ray& ray, float maxDistance, Vector3& from, Vector3& to, float& length) {
     Vector3 d = ray.direction;
@@ -106,7 +204,7 @@ void RaycastAllInto(PhysicsWorld& world, const Ray& ray, float maxDistance, RayF
     cb.to = ToBt(to);
     cb.filter = filter;
     cb.all = &out;
-    world.bullet().rayTest(cb.from, cb.to, cb);
+    Cast(world, cb);
     auto begin = out.begin() + static_cast<std::ptrdiff_t>(first);
     std::sort(begin, out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     // A mesh collider reports every front face the ray crosses; keep its nearest.
@@ -131,7 +229,7 @@ bool RaycastClosest(PhysicsWorld& world, const Ray& ray, float maxDistance, RayF
     cb.to = ToBt(to);
     cb.filter = filter;
     cb.closest = true;
-    world.bullet().rayTest(cb.from, cb.to, cb);
+    Cast(world, cb);
     if (!cb.hasHit()) return false;
     hit = std::move(cb.best);
     return true;
@@ -148,7 +246,7 @@ bool RaycastOne(const Ray& ray, float maxDistance, btCollisionObject* holder, co
     btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
     a.setOrigin(cb.from);
     b.setOrigin(cb.to);
-    btCollisionWorld::rayTestSingle(a, b, holder, shape, pose, cb);
+    TestShape(cb, a, b, holder, shape, pose, -1);
     if (!cb.hasHit()) return false;
     hit = std::move(cb.best);
     return true;

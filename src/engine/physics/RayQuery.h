@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/math/Rect.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 
 class btCollisionObject;
@@ -28,6 +29,10 @@ struct RayFilter {
     int layerMask = ~0;
     bool hitTriggers = true;
 };
+
+// The filter a query with these arguments applies in `world` (UseGlobal follows the world's
+// queriesHitTriggers).
+RayFilter FilterFor(const PhysicsWorld& world, int layerMask, QueryTriggerInteraction triggers);
 
 // The segment a ray covers, or false when nothing can be hit: a zero, infinite or NaN
 // direction, a non-finite origin, or a distance that is NaN or not above zero.

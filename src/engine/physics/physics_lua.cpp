@@ -8,7 +8,9 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PrimitiveColliders.h"
+#include "engine/physics/RayQuery.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -36,6 +38,36 @@ Ray RayOf(Vector3 origin, Vector3 direction) {
     r.origin = origin;
     r.direction = direction.normalized();
     return r;
+}
+
+// Physics.RaycastNonAlloc: every hit into results[1..n], nearest first; returns n. A RaycastHit
+// already at an index is overwritten in place, so a table reused cast after cast gets no new hits
+// once it has held as many as a cast finds. The entries from n + 1 up to the table's old length
+// are set to nil, so #results is n afterwards and ipairs stops at the last hit.
+int CastInto(const lua::RequiredTable& results, const Ray& ray, float maxDistance = Physics::kInfinity,
+             int mask = Physics::DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) {
+    PhysicsWorld& world = PhysicsWorld::Current();
+    world.SyncTransforms();
+    // The world's scratch space is taken for the duration: writing into the table may run its
+    // metamethods, which may cast rays of their own.
+    std::vector<RaycastHit> hits;
+    hits.swap(world.hitScratch());
+    hits.clear();
+    physics::RaycastAllInto(world, ray, maxDistance, physics::FilterFor(world, mask, q), hits);
+    long long oldLength = results.Length();
+    long long n = static_cast<long long>(hits.size());
+    for (long long i = 1; i <= n; ++i) {
+        RaycastHit& hit = hits[static_cast<size_t>(i - 1)];
+        std::optional<RaycastHit*> held = results.TryGet<RaycastHit*>(i);
+        if (held && *held)
+            **held = std::move(hit);
+        else
+            results.Set(i, hit);
+    }
+    for (long long i = n + 1; i <= oldLength; ++i) results.Set(i, nullptr);
+    hits.clear();
+    if (world.hitScratch().capacity() < hits.capacity()) world.hitScratch().swap(hits);
+    return static_cast<int>(n);
 }
 
 void RegisterColliders(lua::Registry& r) {
@@ -123,7 +155,7 @@ void RegisterQueries(lua::Registry& r) {
                                                                 {"Collide", QueryTriggerInteraction::Collide}});
     using Q = QueryTriggerInteraction;
     r.Static("Physics")
-        .Doc("Ray casts test every layer but \"Ignore Raycast\" and hit triggers unless told otherwise; Raycast returns hit (bool) and the RaycastHit (nil on a miss); RaycastAll a list nearest first.")
+        .Doc("Ray casts test every layer but \"Ignore Raycast\" and hit triggers unless told otherwise; Raycast returns hit (bool) and the RaycastHit (nil on a miss); RaycastAll a list nearest first; RaycastNonAlloc fills the caller's table (hits at 1..n, the rest of its old entries cleared) and returns n.")
         .StaticProperty("gravity", &Physics::gravity, &Physics::set_gravity)
         .StaticProperty("queriesHitTriggers", &Physics::queriesHitTriggers, &Physics::set_queriesHitTriggers)
         .StaticProperty("DefaultRaycastLayers", [] { return Physics::DefaultRaycastLayers; })
@@ -157,6 +189,32 @@ void RegisterQueries(lua::Registry& r) {
         .Static("RaycastAll",
                 [](Vector3 o, Vector3 dir, float d, int m, Q q) { return Physics::RaycastAll(RayOf(o, dir), d, m, q); },
                 Names{"origin", "direction", "maxDistance", "layerMask", "queryTriggerInteraction"})
+        .Static("RaycastNonAlloc", [](const Ray& ray, const lua::RequiredTable& t) { return CastInto(t, ray); },
+                Names{"ray", "results"})
+        .Static("RaycastNonAlloc", [](const Ray& ray, const lua::RequiredTable& t, float d) { return CastInto(t, ray, d); },
+                Names{"ray", "results", "maxDistance"})
+        .Static("RaycastNonAlloc",
+                [](Vector3 o, Vector3 dir, const lua::RequiredTable& t) { return CastInto(t, RayOf(o, dir)); },
+                Names{"origin", "direction", "results"})
+        .Static("RaycastNonAlloc",
+                [](const Ray& ray, const lua::RequiredTable& t, float d, int m) { return CastInto(t, ray, d, m); },
+                Names{"ray", "results", "maxDistance", "layerMask"})
+        .Static("RaycastNonAlloc",
+                [](Vector3 o, Vector3 dir, const lua::RequiredTable& t, float d) { return CastInto(t, RayOf(o, dir), d); },
+                Names{"origin", "direction", "results", "maxDistance"})
+        .Static("RaycastNonAlloc",
+                [](const Ray& ray, const lua::RequiredTable& t, float d, int m, Q q) { return CastInto(t, ray, d, m, q); },
+                Names{"ray", "results", "maxDistance", "layerMask", "queryTriggerInteraction"})
+        .Static("RaycastNonAlloc",
+                [](Vector3 o, Vector3 dir, const lua::RequiredTable& t, float d, int m) {
+                    return CastInto(t, RayOf(o, dir), d, m);
+                },
+                Names{"origin", "direction", "results", "maxDistance", "layerMask"})
+        .Static("RaycastNonAlloc",
+                [](Vector3 o, Vector3 dir, const lua::RequiredTable& t, float d, int m, Q q) {
+                    return CastInto(t, RayOf(o, dir), d, m, q);
+                },
+                Names{"origin", "direction", "results", "maxDistance", "layerMask", "queryTriggerInteraction"})
         .Static("IgnoreLayerCollision", [](int a, int b) { Physics::IgnoreLayerCollision(a, b); },
                 Names{"layer1", "layer2"})
         .Static("IgnoreLayerCollision", &Physics::IgnoreLayerCollision, Names{"layer1", "layer2", "ignore"})
