@@ -382,16 +382,39 @@ TEST_F(TweenTest, EachEngineHasItsOwnManager) {
     EXPECT_FLOAT_EQ(value, 0.25f);
 }
 
-TEST(TweenManagerWithoutEngine, IsDrivenByItsUpdate) {
-    ASSERT_FALSE(Engine::HasCurrent());
-    float v = 0;
-    auto t = Tweens::To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0f);
+// Two engines at once (a tool's engine inside a test's): each frame plays only its own tweens.
+TEST_F(TweenTest, TwoEnginesAtOnceKeepTheirTweensApart) {
+    auto t = ValueTo(1, 1.0f);
     t->SetEase(Ease::Linear);
-    TweenManager::Instance().Update(0.5f, 0.5f);
+    float other = 0;
+    {
+        Engine inner(Settings());
+        EXPECT_EQ(Tweens::ActiveCount(), 0);
+        auto u = Tweens::To([&] { return other; }, [&](float v) { other = v; }, 1.0f, 1.0f);
+        u->SetEase(Ease::Linear);
+        inner.Step(0.5f);
+        EXPECT_FLOAT_EQ(other, 0.5f);
+        EXPECT_EQ(value, 0.0f);  // the outer engine's tween did not play in the inner frame
+    }
+    EXPECT_EQ(Tweens::ActiveCount(), 1);
+    Frames(1, 0.25f);
+    EXPECT_FLOAT_EQ(value, 0.25f);
+    EXPECT_FLOAT_EQ(other, 0.5f);  // the inner engine's tween went with it
+}
+
+// Without an engine there is no manager behind Tweens::; a tool makes one of its own and drives it.
+TEST(TweenManagerWithoutEngine, IsOneOfItsOwnDrivenByItsUpdate) {
+    ASSERT_FALSE(Engine::HasCurrent());
+    EXPECT_THROW(TweenManager::Instance(), std::logic_error);
+    TweenManager manager;
+    float v = 0;
+    auto t = manager.Add(std::make_shared<FloatTween>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0f));
+    t->SetEase(Ease::Linear);
+    manager.Update(0.5f, 0.5f);
     EXPECT_FLOAT_EQ(v, 0.5f);
-    TweenManager::Instance().Update(0.5f, 0.5f);
+    manager.Update(0.5f, 0.5f);
     EXPECT_TRUE(t->IsComplete());
-    EXPECT_EQ(TweenManager::Instance().ActiveCount(), 0);
+    EXPECT_EQ(manager.ActiveCount(), 0);
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ Engine::Engine(EngineSettings settings) : settings_(std::move(settings)) {
 }
 
 Engine::~Engine() {
-    // Tear down every object the way a quit does, then the tasks nobody owns.
+    // Tear down every object the way a quit does, then the tasks nobody owns, then the engine's
+    // own state.
     for (Scene* scene : {active_.get(), persistent_.get(), pendingScene_.get()}) {
         if (!scene) continue;
         for (GameObject* root : scene->GetRootGameObjects()) root->DestroyNow();
@@ -64,6 +65,8 @@ Engine::~Engine() {
     persistent_.reset();
     graveyard_.clear();
     scheduler_.DestroyDetached();
+    // Last, while the engine is still current: what the objects and tasks used goes after them.
+    services_.Clear();
     std::lock_guard lock(currentMutex);
     current = previous_;
 }

@@ -11,10 +11,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/async/Completions.h"
 #include "engine/async/Scheduler.h"
+#include "engine/core/EngineServices.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -78,6 +80,16 @@ public:
     // Call-by-name: invokes `method` on the first active object named `objectName`.
     bool SendMessageTo(const std::string& objectName, const std::string& method, const std::string& arg);
 
+    // The engine's own object of type T, made on first use and destroyed with the engine after
+    // its scenes (EngineServices.h): the tween manager, the physics world, the assets made at
+    // run time. A T with a frame slot is hooked into that slot when it is made.
+    template <class T>
+    T& Get() {
+        if (T* found = services_.Find<T>()) return *found;
+        return Make<T>();
+    }
+    const EngineServices& services() const { return services_; }
+
     Scheduler& scheduler() { return scheduler_; }
     // Work finished off the main thread, handed over at the start of a frame: on deterministic
     // frames with the fixed step, as soon as ready with the wall clock.
@@ -123,6 +135,19 @@ public:
     void LiveBehaviours(std::vector<Behaviour*>& out);
 
 private:
+    template <class T>
+    T& Make() {
+        std::unique_ptr<T> made;
+        if constexpr (std::is_constructible_v<T, Engine&>) {
+            made = std::make_unique<T>(*this);
+        } else {
+            made = std::make_unique<T>();
+        }
+        T& kept = services_.Keep(std::move(made));
+        if constexpr (requires { T::kSlot; }) AddHook(T::kSlot, [&kept] { kept.OnFrameSlot(); });
+        return kept;
+    }
+
     void SwitchScene();
     void RunStarts();
     void RunUpdates(bool late);
@@ -132,6 +157,7 @@ private:
     void HandOverWithinBudget(std::chrono::steady_clock::time_point frameStart);
 
     EngineSettings settings_;
+    EngineServices services_;
     Completions completions_;
     Scheduler scheduler_;
     std::unique_ptr<Scene> active_;

@@ -1,7 +1,6 @@
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
-#include <map>
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
@@ -11,12 +10,14 @@ namespace engine {
 
 namespace {
 
-// Managers by engine. The engine's tween hook holds the only strong reference, so a manager
-// dies with its engine's hooks; an expired entry for a reused engine address is simply replaced.
-std::map<const Engine*, std::weak_ptr<TweenManager>>& Registry() {
-    static std::map<const Engine*, std::weak_ptr<TweenManager>> registry;
-    return registry;
-}
+// An engine's manager with its hook in the tween slot.
+struct EngineTweens {
+    static constexpr FrameSlot kSlot = FrameSlot::Tween;
+    explicit EngineTweens(Engine& e) : engine(e) {}
+    void OnFrameSlot() { manager.Update(engine.deltaTime, engine.unscaledDeltaTime); }
+    Engine& engine;
+    TweenManager manager;
+};
 
 struct DepthGuard {
     int& depth;
@@ -24,28 +25,9 @@ struct DepthGuard {
     ~DepthGuard() { --depth; }
 };
 
-TweenManager& FreeStanding() {
-    static TweenManager manager;
-    return manager;
-}
-
 }  // namespace
 
-TweenManager& TweenManager::Instance() {
-    if (!Engine::HasCurrent()) return FreeStanding();
-    Engine& engine = Engine::Current();
-    auto& registry = Registry();
-    if (auto it = registry.find(&engine); it != registry.end())
-        if (auto manager = it->second.lock()) return *manager;
-    auto manager = std::make_shared<TweenManager>();
-    Engine* e = &engine;
-    engine.AddHook(FrameSlot::Tween, [manager, e] { manager->Update(e->deltaTime, e->unscaledDeltaTime); });
-    registry[&engine] = manager;
-    // Forget engines that are gone so the table does not grow over many engines (tests).
-    for (auto it = registry.begin(); it != registry.end();)
-        it = it->second.expired() ? registry.erase(it) : std::next(it);
-    return *manager;
-}
+TweenManager& TweenManager::Instance() { return Engine::Current().Get<EngineTweens>().manager; }
 
 TweenManager::~TweenManager() = default;
 

@@ -1,9 +1,9 @@
 #pragma once
 // Plays every active tween once per frame, in the engine's tween slot (after tasks and routines
-// resume, before animation and LateUpdate). Each engine gets its own manager, made on first use
-// and hooked into that engine's frame; it goes away with the engine, and its tweens with it.
-// Without a current engine the manager is a free-standing one that only Update() drives
-// (benchmarks and tools).
+// resume, before animation and LateUpdate). Each engine owns its manager (Engine::Get), made on
+// first use and hooked into that engine's frame; it goes away with the engine, and its tweens
+// with it. Tweens made through Tweens:: need a running engine; a benchmark or tool without one
+// makes a TweenManager of its own, adds tweens to it and drives it with Update().
 //
 // Tweens made during the update (in a callback) first play on the next frame. Per frame the
 // update allocates nothing: finished tweens are dropped in place. Plain float and vector tweens
@@ -20,7 +20,8 @@ class Engine;
 
 class TweenManager {
 public:
-    // The manager of the current engine (hooking it on first use), or the free-standing one.
+    // The manager of the current engine (hooked into its frame on first use); throws
+    // std::logic_error when no engine runs.
     static TweenManager& Instance();
 
     TweenManager() = default;
