@@ -1,48 +1,37 @@
 #include "engine/resources/RuntimeAssets.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
+
+#include "engine/core/Engine.h"
 
 namespace engine {
 
 namespace {
 
-// Assets are made and destroyed on the main thread, but a decoder may hand one over from a
-// loading thread; the lock keeps the list itself consistent.
+// The running engine's adopted assets; whatever is left of them goes with the engine.
 struct Store {
-    std::mutex mutex;
     std::vector<std::unique_ptr<Asset>> assets;
 
-    void CollectLocked() {
+    void Collect() {
         std::erase_if(assets, [](const std::unique_ptr<Asset>& a) { return a->IsDead(); });
     }
 };
 
-Store& TheStore() {
-    static Store store;
-    return store;
-}
+Store& TheStore() { return Engine::Current().Get<Store>(); }
 
 }  // namespace
 
 void RuntimeAssets::AdoptObject(std::unique_ptr<Asset> asset) {
     auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
-    s.CollectLocked();
+    s.Collect();
     s.assets.push_back(std::move(asset));
 }
 
 void RuntimeAssets::Collect() {
-    auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
-    s.CollectLocked();
+    if (Engine::HasCurrent()) TheStore().Collect();
 }
 
-size_t RuntimeAssets::Count() {
-    auto& s = TheStore();
-    std::lock_guard lock(s.mutex);
-    return s.assets.size();
-}
+size_t RuntimeAssets::Count() { return Engine::HasCurrent() ? TheStore().assets.size() : 0; }
 
 }  // namespace engine
