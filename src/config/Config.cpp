@@ -20,7 +20,8 @@ struct Registry {
     std::vector<std::pair<std::string, std::shared_ptr<IConfigList>>> holders;
     std::vector<std::shared_ptr<IConfigList>> atLaunch;
     std::shared_ptr<ConfigList<ItemConfigModel>> items;
-    int subscription = 0;
+    // "AssetsUpdated" on the bus it was made on; ends with the registry.
+    engine::EventBus::Subscription subscription;
 };
 
 Registry& State() {
@@ -162,11 +163,9 @@ engine::Task<bool> Config::Initialize() {
 }
 
 void Config::SubscribeAssetUpdated() {
-    auto& bus = engine::EventBus::Default();
     // One subscription however often Initialize runs (the bus outlives engines): a second one
-    // would load every patched document twice.
-    if (State().subscription) bus.Unsubscribe(State().subscription);
-    State().subscription = bus.SubscribeTyped<std::vector<std::string>>(
+    // would load every patched document twice. The new handle ends the old one, on its bus.
+    State().subscription = engine::EventBus::Default().Listen<std::vector<std::string>>(
         FPS::Scripts::Constant::GameConstant::ASSETS_UPDATED, &Config::OnAssetsUpdated);
 }
 
@@ -182,9 +181,7 @@ void Config::OnAssetsUpdated(const std::vector<std::string>& paths) {
 }
 
 void Config::ResetForNewProcess() {
-    Registry& state = State();
-    if (state.subscription) engine::EventBus::Default().Unsubscribe(state.subscription);
-    state = Registry{};
+    State() = Registry{};  // the subscription ends with the old registry
 }
 
 }  // namespace FPS::Scripts::Configs

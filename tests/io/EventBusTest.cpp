@@ -3,6 +3,7 @@
 // the publishing thread) while none does.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "engine/core/Engine.h"
@@ -78,6 +79,40 @@ TEST(EventBusWithoutEngine, AnEventPostedToAnEngineThatOutlivesTheBusIsDropped) 
     }
     engine.Step(1.0f / 60);  // the delivery finds its bus gone
     std::filesystem::remove_all(settings.persistentDataPath);
+}
+
+// Two buses give the same ids; a handle only ever ends its own subscription, on its own bus.
+TEST(EventBusSubscription, EndsOnlyItsOwnSubscriptionOnTheBusThatGaveIt) {
+    auto first = std::make_unique<EventBus>();
+    EventBus second;
+    std::vector<std::string> seenFirst, seenSecond;
+    auto handle = first->Listen<std::string>("Ping", [&](const std::string& p) { seenFirst.push_back(p); });
+    int sameId = second.SubscribeTyped<std::string>("Ping", [&](const std::string& p) { seenSecond.push_back(p); });
+    EXPECT_EQ(sameId, 1);  // the id the first bus gave the handle as well
+    EXPECT_TRUE(handle.active());
+    first->Publish("Ping", std::string("a"));
+    EXPECT_EQ(seenFirst, std::vector<std::string>{"a"});
+
+    EventBus::Subscription moved = std::move(handle);
+    EXPECT_FALSE(handle.active());
+    handle.Reset();  // an empty handle ends nothing
+    EXPECT_EQ(first->SubscriberCount("Ping"), 1u);
+    moved.Reset();
+    EXPECT_EQ(first->SubscriberCount("Ping"), 0u);
+    EXPECT_EQ(second.SubscriberCount("Ping"), 1u);
+
+    // A handle replaced by another ends the old subscription; one outliving its bus is inert.
+    moved = first->Listen<std::string>("Ping", [](const std::string&) {});
+    moved = first->Listen<std::string>("Ping", [](const std::string&) {});
+    EXPECT_EQ(first->SubscriberCount("Ping"), 1u);
+    first->Clear();
+    EXPECT_FALSE(moved.active());
+    moved = first->Listen<std::string>("Ping", [](const std::string&) {});
+    first.reset();
+    EXPECT_FALSE(moved.active());
+    moved.Reset();
+    second.Publish("Ping", std::string("b"));
+    EXPECT_EQ(seenSecond, std::vector<std::string>{"b"});
 }
 
 }  // namespace

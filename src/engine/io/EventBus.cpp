@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -38,12 +39,7 @@ struct EventBus::State {
                 if (s.name == name) targets.emplace_back(s.id, s.handler);
         }
         for (auto& [id, handler] : targets) {
-            bool stillSubscribed;
-            {
-                std::lock_guard lock(mutex);
-                stillSubscribed = std::any_of(subs.begin(), subs.end(), [id = id](auto& s) { return s.id == id; });
-            }
-            if (!stillSubscribed) continue;
+            if (!Has(id)) continue;  // unsubscribed by an earlier handler
             try {
                 (*handler)(payload);
             } catch (const std::exception& e) {
@@ -52,6 +48,16 @@ struct EventBus::State {
                 Log::Error("EventBus: a handler of \"" + name + "\" failed");
             }
         }
+    }
+
+    void Remove(int id) {
+        std::lock_guard lock(mutex);
+        std::erase_if(subs, [id](const Subscription& s) { return s.id == id; });
+    }
+
+    bool Has(int id) const {
+        std::lock_guard lock(mutex);
+        return std::any_of(subs.begin(), subs.end(), [id](const Subscription& s) { return s.id == id; });
     }
 
     void DeliverHeld() {
@@ -81,9 +87,29 @@ int EventBus::Subscribe(const std::string& name, Handler handler) {
     return id;
 }
 
-void EventBus::Unsubscribe(int id) {
-    std::lock_guard lock(state_->mutex);
-    std::erase_if(state_->subs, [id](const State::Subscription& s) { return s.id == id; });
+void EventBus::Unsubscribe(int id) { state_->Remove(id); }
+
+EventBus::Subscription::Subscription(Subscription&& other) noexcept
+    : bus_(std::move(other.bus_)), id_(std::exchange(other.id_, 0)) {}
+
+EventBus::Subscription& EventBus::Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        bus_ = std::move(other.bus_);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+void EventBus::Subscription::Reset() {
+    if (auto bus = bus_.lock(); bus && id_) bus->Remove(id_);
+    bus_.reset();
+    id_ = 0;
+}
+
+bool EventBus::Subscription::active() const {
+    auto bus = bus_.lock();
+    return bus && id_ && bus->Has(id_);
 }
 
 void EventBus::Publish(const std::string& name, std::any payload) {

@@ -20,6 +20,7 @@ namespace engine {
 class EventBus {
 public:
     using Handler = std::function<void(const std::any& payload)>;
+    class Subscription;
 
     EventBus();
     static EventBus& Default();
@@ -34,6 +35,11 @@ public:
         });
     }
     void Unsubscribe(int id);
+    // A typed handler held by a handle: it stays subscribed while the handle lives, and the
+    // handle only ever unsubscribes it from this bus (another bus's subscription with the same
+    // id is never touched, and a bus that is gone is simply left alone).
+    template <class T>
+    Subscription Listen(const std::string& name, std::function<void(const T&)> handler);
 
     // Delivers the payload to every current subscriber of the name. A handler that throws is
     // reported to the log and does not keep the others from their delivery. Any thread.
@@ -53,5 +59,32 @@ private:
     struct State;
     std::shared_ptr<State> state_;
 };
+
+// One subscription on the bus that gave it; ends when the handle ends, is reset or is replaced
+// by another (move-assignment).
+class EventBus::Subscription {
+public:
+    Subscription() = default;
+    ~Subscription() { Reset(); }
+    Subscription(Subscription&& other) noexcept;
+    Subscription& operator=(Subscription&& other) noexcept;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+
+    void Reset();
+    // Whether the handler is still subscribed (its bus alive and not cleared since).
+    bool active() const;
+
+private:
+    friend class EventBus;
+    Subscription(const std::shared_ptr<State>& bus, int id) : bus_(bus), id_(id) {}
+    std::weak_ptr<State> bus_;
+    int id_ = 0;
+};
+
+template <class T>
+EventBus::Subscription EventBus::Listen(const std::string& name, std::function<void(const T&)> handler) {
+    return Subscription(state_, SubscribeTyped<T>(name, std::move(handler)));
+}
 
 }  // namespace engine
