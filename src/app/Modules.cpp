@@ -22,9 +22,6 @@
 namespace app {
 
 void RegisterModules() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     // One line per subsystem below.
     RegisterLaunchModule();
     RegisterUtilModule();

@@ -12,9 +12,6 @@
 #include "engine/lua/Registrations.h"
 
 void RegisterArmoryModule() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     using namespace FPS::Scripts::UI::Armory;
     auto& registry = engine::ComponentRegistry::Instance();
     registry.Register<WeaponProperty>("WeaponProperty");

@@ -1,5 +1,6 @@
 // The subsystems' registrations together: every component type offered to content is offered to
 // scripts too, with every field it declares, read and written as content reads and writes it.
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +46,21 @@ TEST(Modules, EveryComponentHasALuaClassWithEveryDeclaredField) {
             if (!Offers(cls, field.key())) missing.push_back(name + "." + field.key());
     }
     EXPECT_THAT(missing, testing::IsEmpty());
+}
+
+// Registration is part of start-up and may run again (each test, each engine): a second run
+// keeps every type as it was and lists each Lua registration once.
+TEST(Modules, RegisteringAgainChangesNothing) {
+    app::RegisterModules();
+    const auto& types = engine::ComponentRegistry::Instance().types();
+    std::map<std::string, const engine::ComponentType*> before;
+    for (const auto& [name, type] : types) before[name] = &type;
+    auto luaBefore = lua::Registrations().size();
+    app::RegisterModules();
+    std::map<std::string, const engine::ComponentType*> after;
+    for (const auto& [name, type] : types) after[name] = &type;
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(lua::Registrations().size(), luaBefore);
 }
 
 const lua::PropertyInfo* FindProperty(const lua::ClassInfo* cls, const std::string& name) {

@@ -25,12 +25,17 @@ struct ComponentType {
     std::function<void(const Component&, FieldInspector&)> inspect;
 };
 
+// One per process: component types are part of the program, the same for every engine it makes,
+// registered at start-up and only read afterwards. Registering a type again under its name does
+// nothing, so a subsystem's registration may run any number of times (each test, each engine).
 class ComponentRegistry {
 public:
     static ComponentRegistry& Instance();
 
+    // Offers T under `name`; a name taken by another type passes to T.
     template <class T>
     void Register(const std::string& name) {
+        if (auto it = byName_.find(name); it != byName_.end() && it->second.type == typeid(T)) return;
         ComponentType t;
         t.name = name;
         t.type = typeid(T);
