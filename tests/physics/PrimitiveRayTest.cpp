@@ -191,7 +191,9 @@ TEST_F(PrimitiveRays, MatchBulletsRayTestOverManyRandomRaysAndShapes) {
                 NearestOnAxis(shape, ours.point, axisPoint, radius);
                 EXPECT_NEAR((ours.point - axisPoint).magnitude(), radius, 1e-3f);
                 EXPECT_GT(Vector3::Dot(ours.normal, (ours.point - axisPoint).normalized()), 0.9999f);
-                if (across > 0.2f) EXPECT_GT(Vector3::Dot(ours.normal, theirs.normal), 0.9f);
+                if (across > 0.2f) {
+                    EXPECT_GT(Vector3::Dot(ours.normal, theirs.normal), 0.9f);
+                }
             }
             // The collider alone gives the same hit.
             RaycastHit alone;
