@@ -388,6 +388,7 @@ void BM_VantageFullUpdate(benchmark::State& state) {
             auto t1 = Clock::now();
             last = t0;
             longest = std::max(longest, Seconds(t0, t1));
+            if (Seconds(t0, t1) > 0.004) chain.Note("the frame took " + std::to_string(1000 * Seconds(t0, t1)) + " ms");
             if (t1 > nextFrame + framePeriod) nextFrame = t1;  // a long frame drops the beats it missed
         };
         Framework::AssetService& assets = Framework::Service::ASSET();

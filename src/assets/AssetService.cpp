@@ -322,9 +322,13 @@ engine::Task<void> AssetService::LoadRemoteManifest() {
         Log::Error("AssetService, cached asset list ignored: " + error);
         co_return;
     }
+    ApplyRemoteList(*model);
+}
+
+void AssetService::ApplyRemoteList(const AssetConfigModel& model) {
     remoteVersions.Clear();
     patchingAssets.clear();
-    for (const auto& item : model->items) {
+    for (const auto& item : model.items) {
         if (!IsUsableAssetPath(item.path)) {
             // Items without a path name no asset; any other unusable path was refused before
             // the list was cached, so finding one here means the cache was altered.
@@ -439,10 +443,18 @@ engine::Task<void> AssetService::CheckUpdate(UpdateCallback updateCallback) {
         GiveUp(UpdateGiveUpReason::AssetListInvalid, why);
         co_return;
     }
-    // Written durably, off the frame: each file is flushed to disk.
-    auto caching = engine::InBackground([listFile = GetRemoteCacheUri(MANIFEST_FILE_NAME), listText = TextOf(*list),
+    // Written durably, off the frame (each file flushed to disk), while the downloads run: the
+    // run's save waits for it, and a list that cannot be cached saves nothing. The tables come
+    // from the list just verified, which is what the cache will hold.
+    auto caching = std::make_shared<engine::Task<std::string>>(CacheRemoteList(TextOf(*list), TextOf(*version)));
+    ApplyRemoteList(*model);
+    UpdatePatchAssets(std::move(updateCallback), std::move(caching));
+}
+
+engine::Task<std::string> AssetService::CacheRemoteList(std::string listText, std::string versionText) {
+    auto writing = engine::InBackground([listFile = GetRemoteCacheUri(MANIFEST_FILE_NAME), listText = std::move(listText),
                                          versionFile = GetRemoteCacheUri(VERSION_FILE_NAME),
-                                         versionText = TextOf(*version)]() -> std::string {
+                                         versionText = std::move(versionText)]() -> std::string {
         try {
             engine::WriteFileAtomic(listFile, listText);
             engine::WriteFileAtomic(versionFile, versionText);
@@ -451,17 +463,22 @@ engine::Task<void> AssetService::CheckUpdate(UpdateCallback updateCallback) {
             return e.what();
         }
     });
-    std::string cacheError = co_await caching;
-    if (life.expired()) co_return;
-    if (!cacheError.empty()) {
-        Log::Error("AssetService, cannot cache the asset list: " + cacheError);
-        GiveUp(UpdateGiveUpReason::SaveFailed, cacheError);
-        co_return;
-    }
-    auto reading = LoadRemoteManifest();
-    co_await reading;
-    if (life.expired()) co_return;
-    UpdatePatchAssets(std::move(updateCallback));
+    co_return co_await writing;
+}
+
+bool AssetService::ListCachedOrGiveUp(const std::string& cacheError) {
+    if (cacheError.empty()) return true;
+    Log::Error("AssetService, cannot cache the asset list: " + cacheError);
+    GiveUp(UpdateGiveUpReason::SaveFailed, cacheError);
+    return false;
+}
+
+engine::Task<void> AssetService::FinishOnceCached(UpdateCallback updateCallback, ListCaching listCached) {
+    std::weak_ptr<int> life = _life;
+    std::string cacheError = co_await *listCached;
+    if (life.expired() || !ListCachedOrGiveUp(cacheError)) co_return;
+    Finish(UpdateOutcome::Completed, UpdateGiveUpReason::None, "nothing to download");
+    if (updateCallback) updateCallback(1.0f);
 }
 
 // --- Patch download ------------------------------------------------------------------------
@@ -471,6 +488,7 @@ struct AssetService::Run {
     std::vector<DownloadedAsset> updated;
     std::vector<AssetItemConfig> reload;
     std::vector<AssetItemConfig> temporary;
+    AssetService::ListCaching listCached;  // the list's cache write the save waits for, if any
     int reloadCount = DOWNLOAD_ATTEMPTS;
     int completed = 0;
     int total = 0;
@@ -480,8 +498,14 @@ struct AssetService::Run {
     }
 };
 
-void AssetService::UpdatePatchAssets(UpdateCallback updateCallback) {
+void AssetService::UpdatePatchAssets(UpdateCallback updateCallback) { UpdatePatchAssets(std::move(updateCallback), nullptr); }
+
+void AssetService::UpdatePatchAssets(UpdateCallback updateCallback, ListCaching listCached) {
     if (_status.outcome != UpdateOutcome::Running) _status = UpdateStatus{UpdateOutcome::Running, {}, "", ""};
+    if (patchingAssets.empty() && listCached) {
+        FinishOnceCached(std::move(updateCallback), std::move(listCached));
+        return;
+    }
     if (patchingAssets.empty()) {
         Finish(UpdateOutcome::Completed, UpdateGiveUpReason::None, "nothing to download");
         if (updateCallback) updateCallback(1.0f);
@@ -489,6 +513,7 @@ void AssetService::UpdatePatchAssets(UpdateCallback updateCallback) {
     }
     auto run = std::make_shared<Run>();
     run->callback = std::move(updateCallback);
+    run->listCached = std::move(listCached);
     run->total = static_cast<int>(patchingAssets.size());
     run->updated.reserve(patchingAssets.size());
     Step("Download-Invoke ", "start");
@@ -581,6 +606,12 @@ void AssetService::PassEnd(const std::shared_ptr<Run>& run) {
 
 engine::Task<void> AssetService::SaveRun(std::shared_ptr<Run> run) {
     std::weak_ptr<int> life = _life;
+    if (run->listCached) {
+        // A list that could not be cached saves nothing; the fetched archives stay in the
+        // temporary folder for the next launch, as after a run that gave up.
+        std::string cacheError = co_await *run->listCached;
+        if (life.expired() || !ListCachedOrGiveUp(cacheError)) co_return;
+    }
     std::vector<std::string> partFiles;
     for (const auto& d : run->updated)
         if (IsArchive(d.item.path)) partFiles.push_back(StorageService::TempPath(GetRemoteUri(d.item.path)));

@@ -108,6 +108,16 @@ public:
 private:
     struct Run;
     struct SaveResult;
+    // The verified asset list and its version file being written to the remote cache: empty
+    // text when written, else why not.
+    using ListCaching = std::shared_ptr<engine::Task<std::string>>;
+    static engine::Task<std::string> CacheRemoteList(std::string listText, std::string versionText);
+    // The remote table and the pass list from a verified list.
+    void ApplyRemoteList(const AssetConfigModel& model);
+    void UpdatePatchAssets(UpdateCallback updateCallback, ListCaching listCached);
+    engine::Task<void> FinishOnceCached(UpdateCallback updateCallback, ListCaching listCached);
+    // Gives the run up when the list could not be cached; true when it was.
+    bool ListCachedOrGiveUp(const std::string& cacheError);
     void StartDownload(const std::shared_ptr<Run>& run, const AssetItemConfig& item, std::vector<AssetItemConfig>* passList);
     void PassEnd(const std::shared_ptr<Run>& run);
     engine::Task<void> SaveRun(std::shared_ptr<Run> run);

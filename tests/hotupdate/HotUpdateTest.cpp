@@ -417,6 +417,23 @@ TEST_F(HotUpdate, WrongArchivePasswordGivesUpAndKeepsTheOldSet) {
     EXPECT_TRUE(events.empty());
 }
 
+// The list is cached while the downloads run; the save waits for it, so a list that cannot be
+// cached (here the remote folder's place is taken by a file) saves nothing.
+TEST_F(HotUpdate, AListThatCannotBeCachedSavesNothing) {
+    WriteText(dataDir / "remote", "not a folder");
+    WriteText(Patch() / "assets/Lua/start.txt", "old start");
+    auto before = Snapshot(Patch());
+    vtest::LogRecorder log;
+    RunUpdate();
+    EXPECT_EQ(Assets().updateStatus().outcome, UpdateOutcome::GaveUp);
+    EXPECT_EQ(Assets().updateStatus().reason, UpdateGiveUpReason::SaveFailed);
+    EXPECT_TRUE(log.Contains("AssetService, cannot cache the asset list: "));
+    EXPECT_EQ(Snapshot(Patch()), before);
+    EXPECT_TRUE(events.empty());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_LT(progress.back(), 0.995f);
+}
+
 TEST_F(HotUpdate, ANewArchiveReplacesThePreviousUnpackedSet) {
     WriteText(Patch() / "assets/Lua/stale.txt", "from an older archive");
     RunUpdate();
