@@ -68,6 +68,22 @@ TEST_F(CompletionsTest, WallClockHandsOverWhatIsReadyAndWaitsForNothing) {
     EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
 
+TEST_F(CompletionsTest, AHandOverOfReadyWorkCanBeLimitedAndLeavesTheRestReady) {
+    std::vector<int> order;
+    std::vector<std::shared_ptr<CompletionTicket>> tickets;
+    for (int id = 1; id <= 5; ++id) tickets.push_back(Issue(&order, id));
+    for (int i : {0, 2, 3, 4}) tickets[i]->MarkReady();
+    auto& gate = engine_->completions();
+    EXPECT_EQ(gate.Deliver(engine_->frameCount + 1, false, 2), 2u);
+    EXPECT_EQ(order, (std::vector<int>{1, 3}));
+    EXPECT_TRUE(gate.WaitForReady(std::chrono::steady_clock::now()));
+    EXPECT_EQ(gate.Deliver(engine_->frameCount + 1, false), 2u);
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 4, 5}));
+    EXPECT_FALSE(gate.WaitForReady(std::chrono::steady_clock::now() + 1ms)) << "ticket 2 is not ready";
+    tickets[1]->Withdraw();
+    EXPECT_FALSE(gate.WaitForReady(std::chrono::steady_clock::now() + 100s)) << "only a withdrawn ticket is left";
+}
+
 TEST_F(CompletionsTest, AWithdrawnTicketIsNeitherWaitedForNorDelivered) {
     std::vector<int> order;
     auto abandoned = Issue(&order, 1);

@@ -48,7 +48,7 @@ bool Completions::WaitForReady(std::chrono::steady_clock::time_point deadline) {
     return sync_->readyChanged.wait_until(lock, deadline, anyReady);
 }
 
-size_t Completions::Deliver(int frame, bool fixedStep) {
+size_t Completions::Deliver(int frame, bool fixedStep, size_t limit) {
     if (pending_.empty()) return 0;
     std::vector<std::shared_ptr<CompletionTicket>> handed;
     {
@@ -66,6 +66,8 @@ size_t Completions::Deliver(int frame, bool fixedStep) {
             } else if (!t.ready_) {
                 ++it;
                 continue;
+            } else if (handed.size() >= limit) {
+                break;
             }
             handed.push_back(std::move(*it));
             it = pending_.erase(it);

@@ -66,8 +66,9 @@ public:
     std::shared_ptr<CompletionTicket> Issue(int currentFrame, std::function<void()> onDelivered = {});
     // The frame loop, at the start of `frame`. With `fixedStep`, every ticket due by then is
     // waited for and delivered; otherwise only those already ready.
-    // Returns how many tickets were handed over.
-    size_t Deliver(int frame, bool fixedStep);
+    // Returns how many tickets were handed over. Without `fixedStep`, at most `limit` of the
+    // ready ones (the rest stay ready for the next call).
+    size_t Deliver(int frame, bool fixedStep, size_t limit = SIZE_MAX);
     // Main thread, wall clock: waits until a pending ticket is ready or `deadline` passes; true
     // when one is ready (at once if one is ready already), false with nothing pending.
     bool WaitForReady(std::chrono::steady_clock::time_point deadline);

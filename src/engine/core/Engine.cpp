@@ -194,12 +194,16 @@ void Engine::Step(float dt) {
 void Engine::HandOverWithinBudget(std::chrono::steady_clock::time_point frameStart) {
     // A resumed task's condition may hold only after another one's resumption in this slot.
     constexpr int kPasses = 8;
+    // Handed over a few at a time, so that a burst of finished work (a hundred small downloads
+    // at once) overruns the budget by a few handovers' work at most; the rest waits for the
+    // next frame start, as without a budget.
+    constexpr size_t kBatch = 8;
     scheduler_.ResumeWoken(kPasses);
     if (!(completionBudget > 0)) return;
     const auto deadline = frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                            std::chrono::duration<double>(completionBudget));
     while (std::chrono::steady_clock::now() < deadline && completions_.WaitForReady(deadline)) {
-        completions_.Deliver(frameCount, false);
+        completions_.Deliver(frameCount, false, kBatch);
         scheduler_.ResumeWoken(kPasses);
     }
 }
