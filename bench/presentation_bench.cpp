@@ -89,7 +89,6 @@ struct BenchCity {
     }
     ~BenchCity() {
         engine.reset();
-        engine::AssetDatabase::Instance().SetContentRoot(std::nullopt);
         std::error_code ec;
         fs::remove_all(content, ec);
     }

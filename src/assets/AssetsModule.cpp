@@ -8,10 +8,9 @@
 
 void RegisterAssetsModule() {
     engine::lua::AddRegistration("assets", &RegisterAssetsLua);
-    static bool catalogRead = false;
-    if (catalogRead || !engine::Engine::HasCurrent()) return;
-    catalogRead = true;
-    // Nothing of the game can be found without its catalog: a bad one stops start-up with the
-    // ContentError that names the file and the place (the player reports it and exits).
+    // Each engine has its own addressable catalog; read once per engine. Nothing of the game can
+    // be found without it: a bad one stops start-up with the ContentError that names the file
+    // and the place (the player reports it and exits).
+    if (!engine::Engine::HasCurrent() || engine::Addressables::IsInitialized()) return;
     engine::Addressables::Initialize(engine::Engine::Current().settings().contentRoot);
 }

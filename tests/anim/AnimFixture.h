@@ -28,7 +28,6 @@ protected:
     void TearDown() override {
         engine::Log::RemoveHook(hook_);
         EngineTest::TearDown();
-        engine::AssetDatabase::Instance().SetContentRoot(std::nullopt);
     }
 
     engine::RuntimeAnimatorController* LoadController(const std::string& file) {

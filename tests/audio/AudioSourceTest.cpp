@@ -40,7 +40,6 @@ protected:
     void TearDown() override {
         Log::RemoveHook(hook_);
         EngineTest::TearDown();
-        AssetDatabase::Instance().SetContentRoot(std::nullopt);
     }
     // The car's engine sound: a 2-second clip.
     AudioClip engineSound{"carmove", 2 * 1000, 1, 1000};

@@ -25,7 +25,6 @@ protected:
     void TearDown() override {
         engine::Log::RemoveHook(hook_);
         EngineTest::TearDown();
-        engine::AssetDatabase::Instance().SetContentRoot(std::nullopt);
     }
 
     std::vector<std::string> errors;

@@ -80,10 +80,8 @@ struct AddressablesState {
     std::map<Object*, std::vector<std::weak_ptr<AddressableOperation>>> byResult;
     std::map<Object*, std::shared_ptr<AddressableOperation>> instances;
 
-    static AddressablesState& Get() {
-        static AddressablesState state;
-        return state;
-    }
+    // The running engine's (Engine::Get): its catalog, operations and instances go with it.
+    static AddressablesState& Get() { return Engine::Current().Get<AddressablesState>(); }
 
     void ReadCatalog(const std::filesystem::path& contentRoot) {
         root = contentRoot;
@@ -222,6 +220,7 @@ void Addressables::Initialize(const std::filesystem::path& contentRoot) {
 }
 
 void Addressables::Shutdown() {
+    if (!Engine::HasCurrent()) return;  // what an engine held went with it
     auto& s = AddressablesState::Get();
     s.ReleaseEverything();
     s.initialized = false;

@@ -2,6 +2,8 @@
 // The addressable asset system: assets found by a key through the content folder's catalog,
 // grouped by labels, loaded asynchronously (or completed at once), counted by reference and
 // released. Loads complete in a later frame's resumption slot unless completed synchronously.
+// Each engine has its own catalog, operations and instances (Engine::Get); they go with it, and
+// every call but Shutdown needs a running engine.
 #include <filesystem>
 #include <string>
 
@@ -19,7 +21,8 @@ public:
     // forgets every operation of an earlier catalog. Throws ContentError naming the file and the
     // place when the catalog does not parse or is malformed.
     static void Initialize(const std::filesystem::path& contentRoot);
-    // Releases every operation and forgets the catalog; the next use reads it again.
+    // Releases every operation and forgets the catalog; the next use reads it again. Nothing to
+    // do without an engine.
     static void Shutdown();
     static bool IsInitialized();
     static const AddressablesCatalog& Catalog();

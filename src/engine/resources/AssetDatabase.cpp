@@ -97,7 +97,7 @@ void AssetDatabase::RegisterFormat(const std::string& extension, const std::stri
 }
 
 Object* AssetDecodeContext::Dependency(const std::string& depFile, const std::string& type, const std::string& where) {
-    return AssetDatabase::Instance().LoadDependency(owner_, depFile, type, where)->object();
+    return db_.LoadDependency(owner_, depFile, type, where)->object();
 }
 
 std::optional<AssetFormat> AssetDatabase::FormatOf(std::string_view file) {
@@ -154,10 +154,7 @@ bool AssetDatabase::IsKnownType(std::string_view type) {
 
 // --- The database -------------------------------------------------------------------------
 
-AssetDatabase& AssetDatabase::Instance() {
-    static AssetDatabase db;
-    return db;
-}
+AssetDatabase& AssetDatabase::Instance() { return Engine::Current().Get<AssetDatabase>(); }
 
 std::filesystem::path AssetDatabase::contentRoot() const {
     if (root_) return *root_;
@@ -285,7 +282,7 @@ std::shared_ptr<AssetRecord> AssetDatabase::Decode(const std::string& file, Asse
         default: {
             const RegisteredFormat* registered = RegisteredOf(format);
             if (!registered) throw ContentError(file, "no decoder for the file's format");
-            AssetDecodeContext ctx(file, path, name, *rec);
+            AssetDecodeContext ctx(file, path, name, *rec, *this);
             std::unique_ptr<Asset> asset = registered->decoder(ctx);
             if (!asset) throw ContentError(file, "the decoder gave no asset");
             if (asset->name().empty()) asset->set_name(name);

@@ -19,6 +19,7 @@ namespace engine {
 class GameObject;
 class Asset;
 class AssetRecord;
+class AssetDatabase;
 
 // How a file's content is read, decided by its extension. Formats that subsystems add with
 // AssetDatabase::RegisterFormat (meshes, animation clips, controllers) take the values from
@@ -38,9 +39,11 @@ public:
 
 private:
     friend class AssetDatabase;
-    AssetDecodeContext(const std::string& f, const std::filesystem::path& p, const std::string& n, AssetRecord& owner)
-        : file(f), path(p), name(n), owner_(owner) {}
+    AssetDecodeContext(const std::string& f, const std::filesystem::path& p, const std::string& n, AssetRecord& owner,
+                       AssetDatabase& db)
+        : file(f), path(p), name(n), owner_(owner), db_(db) {}
     AssetRecord& owner_;
+    AssetDatabase& db_;
 };
 
 // Makes an asset from a file, or throws ContentError naming the file and the problem.
@@ -75,10 +78,16 @@ private:
 
 class AssetDatabase {
 public:
-    // The one database of the process.
+    // The running engine's database (Engine::Get): made on first use, gone with the engine, so
+    // that no record, prefab or content folder of one engine reaches another. Throws
+    // std::logic_error when no engine runs.
     static AssetDatabase& Instance();
+    // A database of its own (a tool, a fuzzer); it loads templates only while an engine runs.
+    AssetDatabase() = default;
+    AssetDatabase(const AssetDatabase&) = delete;
+    AssetDatabase& operator=(const AssetDatabase&) = delete;
 
-    // The content folder: the one set here, else the current engine's.
+    // The content folder: the one set here, else the current engine's ("content" without one).
     std::filesystem::path contentRoot() const;
     void SetContentRoot(std::optional<std::filesystem::path> root);
 
@@ -113,7 +122,6 @@ public:
 
 private:
     friend class AssetDecodeContext;
-    AssetDatabase() = default;
     std::shared_ptr<AssetRecord> Decode(const std::string& file, AssetFormat format, const std::string& type);
     // Loads what an asset is made with and keeps it with the asset; errors name the owner.
     std::shared_ptr<AssetRecord> LoadDependency(AssetRecord& owner, const std::string& file, const std::string& type,

@@ -15,10 +15,14 @@ namespace engine {
 
 namespace {
 
-// The loaded built-in resources by (path, type); each entry keeps its asset alive.
+// The running engine's loaded built-in resources by (path, type); each entry keeps its asset
+// alive until it is unloaded or the engine ends.
+struct LoadedResources {
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<AssetRecord>> byPath;
+};
+
 std::map<std::pair<std::string, std::string>, std::shared_ptr<AssetRecord>>& Loaded() {
-    static std::map<std::pair<std::string, std::string>, std::shared_ptr<AssetRecord>> loaded;
-    return loaded;
+    return Engine::Current().Get<LoadedResources>().byPath;
 }
 
 }  // namespace
@@ -46,7 +50,7 @@ std::optional<std::string> Resources::FindFile(const std::string& path, const st
 }
 
 Object* Resources::Load(const std::string& path, const std::string& type) {
-    // Keyed by the full path, so that engines with other content folders never share entries.
+    // Keyed by the full path: the database's content folder may change while the engine runs.
     auto key = std::make_pair((AssetDatabase::Instance().contentRoot() / kFolder / path).string(), type);
     auto& loaded = Loaded();
     if (auto it = loaded.find(key); it != loaded.end()) {
@@ -102,6 +106,7 @@ void Resources::UnloadAsset(Object* asset) {
 }
 
 void Resources::UnloadUnusedAssets() {
+    if (!Engine::HasCurrent()) return;  // what an engine held went with it
     Loaded().clear();
     RuntimeAssets::Collect();
 }

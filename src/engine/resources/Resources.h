@@ -1,7 +1,8 @@
 #pragma once
 // Built-in resources: assets found by their path inside the content folder's "resources/"
 // folder, without extension ("Lua/start" is resources/Lua/start.lua). Loaded assets stay
-// until they are unloaded.
+// until they are unloaded or their engine ends: each engine has its own (Engine::Get), and
+// loading needs a running engine.
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,7 +50,7 @@ public:
     // objects cannot be unloaded this way (an error is logged).
     static void UnloadAsset(Object* asset);
     // Lets go of every loaded resource; what nobody else holds is freed, and so is the memory
-    // of destroyed assets made at run time (RuntimeAssets).
+    // of destroyed assets made at run time (RuntimeAssets). Nothing to do without an engine.
     static void UnloadUnusedAssets();
 
     // The content-relative file that `path` names for `type`, if any. When several files share
