@@ -1,6 +1,8 @@
 // Math with the engine's conventions, against known values.
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
+
 #include "engine/core/Random.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
@@ -100,6 +102,7 @@ TEST(Math, VectorTextHasOneDecimal) {
 }
 
 TEST(Math, RandomRotationsAreUniformUnitQuaternions) {
+    Engine engine;  // whose generator is drawn from
     Random::InitState(7);
     // Uniform rotations turn the forward axis to every direction alike: the mean of many
     // turned axes is near zero, and every rotation is a unit quaternion.

@@ -187,4 +187,24 @@ TEST_F(Services, SeededGeneratorRepeatsAndRespectsRanges) {
     EXPECT_EQ(Random::Range(5, 5), 5);
 }
 
+// An engine made inside another (a tool's) has its own generator and input: drawing from it or
+// pressing its keys never moves the outer engine's sequence or keys.
+TEST_F(Services, AnEngineInsideAnotherHasItsOwnGeneratorAndInput) {
+    Random::InitState(3);
+    Random::value();
+    Input::SetKey(KeyCode::Space, true);
+    {
+        Engine inner(Settings());
+        EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+        Input::SetKey(KeyCode::A, true);
+        for (int i = 0; i < 5; ++i) Random::value();
+    }
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    EXPECT_FALSE(Input::GetKey(KeyCode::A));
+    float second = Random::value();
+    Random::InitState(3);
+    Random::value();
+    EXPECT_EQ(Random::value(), second);  // the outer sequence went on where it was
+}
+
 }  // namespace

@@ -12,7 +12,6 @@
 #include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -35,7 +34,6 @@ void Engine::AddStartupHook(void (*hook)(Engine&)) {
 }
 
 void ResetApplicationState(const EngineSettings& settings);  // Application.cpp
-void ResetInputState();                                       // Input.cpp
 
 Engine::Engine(EngineSettings settings) : settings_(std::move(settings)) {
     {
@@ -45,9 +43,7 @@ Engine::Engine(EngineSettings settings) : settings_(std::move(settings)) {
     }
     active_ = std::make_unique<Scene>("Untitled");
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
-    Random::InitState(settings_.seed);
     ResetApplicationState(settings_);
-    ResetInputState();
     PlayerPrefs::Load();
     ComponentRegistry::Instance();  // registers the engine's own types
     for (auto hook : StartupHooks()) hook(*this);

@@ -1,5 +1,6 @@
 #pragma once
-// Input state that the player or a test sets; the game reads it like device input.
+// Input state that the player or a test sets; the game reads it like device input. Each engine
+// has its own (every key up when it starts); reading or setting it needs a running engine.
 #include <string>
 
 #include "engine/math/Vector.h"

@@ -2,14 +2,20 @@
 
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
 
-std::mt19937& Random::generator() {
-    static std::mt19937 gen(1);
-    return gen;
-}
+namespace {
+// The running engine's generator, seeded from its settings.
+struct RandomState {
+    explicit RandomState(Engine& engine) : generator(engine.settings().seed) {}
+    std::mt19937 generator;
+};
+}  // namespace
+
+std::mt19937& Random::generator() { return Engine::Current().Get<RandomState>().generator; }
 
 void Random::InitState(uint32_t seed) { generator().seed(seed); }
 

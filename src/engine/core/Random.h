@@ -1,5 +1,7 @@
 #pragma once
-// The one seeded generator behind everything the game calls random.
+// The seeded generator behind everything the game calls random: the running engine's, seeded
+// from its settings when it is first drawn from (or by InitState), so an engine made inside
+// another never moves the outer one's sequence. Needs a running engine.
 #include <cstdint>
 #include <random>
 
