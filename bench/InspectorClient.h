@@ -1,19 +1,23 @@
 #pragma once
 // For the benchmarks that measure the live inspector's cost: frames paced at 60 Hz as the player
-// plays them (only each frame's own work timed), the inspector's server module, and a client
-// that polls it as the page does, on a thread of its own.
+// plays them (only each frame's own work timed), the inspector with its server module started
+// as `vantage run --inspect 127.0.0.1:0` starts them, and a client that polls it as the page
+// does, on a thread of its own.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include <httplib.h>
 
 #include "inspect/InspectBackend.h"
+#include "inspect/Inspector.h"
+#include "inspect/InspectorApi.h"
 
 namespace bench {
 
@@ -39,6 +43,35 @@ inline inspect::InspectServeEntry InspectServeEntry() {
     void* module = dlopen(VANTAGE_INSPECT_MODULE, RTLD_NOW | RTLD_LOCAL);
     return module ? reinterpret_cast<inspect::InspectServeEntry>(dlsym(module, inspect::kInspectEntryName)) : nullptr;
 }
+
+// The inspector on `engine` and its server on a free loopback port; when the module cannot be
+// loaded or cannot listen, `server()` is null and `error()` says why. The server stops before the
+// inspector goes.
+class ServedInspector {
+public:
+    explicit ServedInspector(engine::Engine& engine) : inspector_(engine), api_(inspector_.sharedState(), true) {
+        auto entry = InspectServeEntry();
+        if (!entry) error_ = "cannot load the inspector module";
+        else server_.reset(entry(api_, {"127.0.0.1", 0}, error_));
+    }
+    ~ServedInspector() {
+        inspector_.state().Close();  // wakes requests waiting for a snapshot
+        server_.reset();
+    }
+    ServedInspector(const ServedInspector&) = delete;
+    ServedInspector& operator=(const ServedInspector&) = delete;
+
+    inspect::Inspector& inspector() { return inspector_; }
+    const inspect::InspectServer* server() const { return server_.get(); }
+    int port() const { return server_ ? server_->port() : 0; }
+    const std::string& error() const { return error_; }
+
+private:
+    inspect::Inspector inspector_;
+    inspect::InspectorApi api_;
+    std::string error_;
+    std::unique_ptr<inspect::InspectServer> server_;
+};
 
 // What the page asks for: status, tree and one object every 400 ms; the map, log and frame
 // times every third time.

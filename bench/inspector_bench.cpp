@@ -19,15 +19,11 @@
 //                             server's threads)
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
-
-#include <httplib.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -38,9 +34,7 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/PrimitiveColliders.h"
 #include "engine/physics/Rigidbody.h"
-#include "inspect/InspectBackend.h"
 #include "inspect/Inspector.h"
-#include "inspect/InspectorApi.h"
 #include "inspect/TreeBuilder.h"
 #include "InspectorClient.h"
 
@@ -109,23 +103,16 @@ BENCHMARK(BM_FrameAlone)->UseManualTime()->Iterations(bench::kPacedFrames)->Unit
 
 void BM_FrameWithPollingClient(benchmark::State& state) {
     Engine& engine = TheCrowd().engine();
-    auto entry = bench::InspectServeEntry();
-    if (!entry) {
-        state.SkipWithError("cannot load the inspector module");
+    bench::ServedInspector served(engine);
+    if (!served.server()) {
+        state.SkipWithError(served.error().c_str());
         return;
     }
-    inspect::Inspector inspector(engine);
-    inspect::InspectorApi api(inspector.sharedState(), true);
-    std::string error;
-    std::unique_ptr<inspect::InspectServer> server(entry(api, {"127.0.0.1", 0}, error));
-    if (!server) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    inspect::Inspector& inspector = served.inspector();
     double slotMax = 0;
     long long frame = 0;
     {
-        bench::PollingClient client(server->port(), TheCrowd().watched());
+        bench::PollingClient client(served.port(), TheCrowd().watched());
         bench::Paced(state, [&] {
             auto start = Clock::now();
             inspector.BetweenFrames(frame);
@@ -135,8 +122,6 @@ void BM_FrameWithPollingClient(benchmark::State& state) {
         });
         state.counters["answers"] = static_cast<double>(client.answers());
     }
-    inspector.state().Close();
-    server.reset();
     state.counters["slot_max_ms"] = slotMax;
 }
 BENCHMARK(BM_FrameWithPollingClient)->UseManualTime()->Iterations(bench::kPacedFrames)->Unit(benchmark::kMillisecond);

@@ -209,23 +209,16 @@ void PacedFrame(benchmark::State& state, bool inspected) {
         bench::Paced(state, [&] { engine.Step(kFrame); });
         return;
     }
-    auto entry = bench::InspectServeEntry();
-    if (!entry) {
-        state.SkipWithError("cannot load the inspector module");
+    bench::ServedInspector served(engine);
+    if (!served.server()) {
+        state.SkipWithError(served.error().c_str());
         return;
     }
-    inspect::Inspector inspector(engine);
-    inspect::InspectorApi api(inspector.sharedState(), true);
-    std::string error;
-    std::unique_ptr<inspect::InspectServer> server(entry(api, {"127.0.0.1", 0}, error));
-    if (!server) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    inspect::Inspector& inspector = served.inspector();
     long long frame = 0;
     double slotMax = 0;
     {
-        bench::PollingClient client(server->port(), crowd.npcs[500]->gameObject()->GetInstanceID());
+        bench::PollingClient client(served.port(), crowd.npcs[500]->gameObject()->GetInstanceID());
         bench::Paced(state, [&] {
             auto start = bench::PacedClock::now();
             inspector.BetweenFrames(frame);
@@ -235,8 +228,6 @@ void PacedFrame(benchmark::State& state, bool inspected) {
         });
         state.counters["answers"] = static_cast<double>(client.answers());
     }
-    inspector.state().Close();
-    server.reset();
     state.counters["slot_max_ms"] = slotMax;
 }
 
