@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
+#include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -37,6 +39,39 @@ void Paced(benchmark::State& state, F&& frame) {
         std::this_thread::sleep_until(next);
     }
 }
+
+// The inspector's slot between frames, timed on the wall clock and in the main thread's CPU
+// time: on a busy machine the slot can wait for a core (the server's threads, other programs),
+// which the wall clock counts and the CPU time does not. Counters "slot_max_ms" (wall),
+// "slot_max_cpu_ms" and "slot_mean_cpu_ms" (per frame).
+class SlotTimes {
+public:
+    template <class F>
+    void Time(F&& slot) {
+        auto start = PacedClock::now();
+        double cpu = ThreadCpuMs();
+        slot();
+        double cpuTook = ThreadCpuMs() - cpu;
+        wallMax_ = std::max(wallMax_, std::chrono::duration<double, std::milli>(PacedClock::now() - start).count());
+        cpuMax_ = std::max(cpuMax_, cpuTook);
+        cpuTotal_ += cpuTook;
+        ++slots_;
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["slot_max_ms"] = wallMax_;
+        state.counters["slot_max_cpu_ms"] = cpuMax_;
+        state.counters["slot_mean_cpu_ms"] = slots_ ? cpuTotal_ / static_cast<double>(slots_) : 0;
+    }
+
+private:
+    static double ThreadCpuMs() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+    }
+    double wallMax_ = 0, cpuMax_ = 0, cpuTotal_ = 0;
+    long slots_ = 0;
+};
 
 // The server module's entry point (VANTAGE_INSPECT_MODULE names the built module), or null.
 inline inspect::InspectServeEntry InspectServeEntry() {

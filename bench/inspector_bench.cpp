@@ -8,15 +8,16 @@
 //   frame, client polling     the same with the inspector on (its slot between frames, then the
 //                             frame) and a client on the real HTTP server (the module) polling as
 //                             the page does: status, tree and one object every 400 ms; map, log
-//                             and frame times every second. Counter "slot_max_ms": the longest
-//                             inspector slot seen
+//                             and frame times every second. Counters: the inspector slot's
+//                             longest wall and CPU time, its mean CPU time (bench::SlotTimes)
 //   whole tree                the scene tree built at once (TreeBuilder::Build) and written as
 //                             JSON text: what one tree costs in total
 //   tree in slices            a tree built the way the player builds it, in slices of the slot's
 //                             budget; counters "slices" and "longest_slice_ms"
 //   object detail, map        one object's fields; the SVG map of the whole scene, and the part
 //                             of it the main thread does (gathering; the drawing runs on the
-//                             server's threads)
+//                             server's threads), at once and in slices of the slot's budget
+//                             (counters "slices" and "longest_slice_ms")
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -31,6 +32,7 @@
 #include "engine/core/Time.h"
 #include "engine/inspect/ObjectJson.h"
 #include "engine/inspect/SceneSvg.h"
+#include "engine/inspect/SceneSvgGatherer.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/PrimitiveColliders.h"
 #include "engine/physics/Rigidbody.h"
@@ -109,20 +111,18 @@ void BM_FrameWithPollingClient(benchmark::State& state) {
         return;
     }
     inspect::Inspector& inspector = served.inspector();
-    double slotMax = 0;
+    bench::SlotTimes slots;
     long long frame = 0;
     {
         bench::PollingClient client(served.port(), TheCrowd().watched());
         bench::Paced(state, [&] {
-            auto start = Clock::now();
-            inspector.BetweenFrames(frame);
-            slotMax = std::max(slotMax, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            slots.Time([&] { inspector.BetweenFrames(frame); });
             engine.Step(1.0f / 60);
             inspector.FrameTook(++frame, 0);
         });
         state.counters["answers"] = static_cast<double>(client.answers());
     }
-    state.counters["slot_max_ms"] = slotMax;
+    slots.Report(state);
 }
 BENCHMARK(BM_FrameWithPollingClient)->UseManualTime()->Iterations(bench::kPacedFrames)->Unit(benchmark::kMillisecond);
 
@@ -178,6 +178,26 @@ void BM_MapGather(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(CollectSceneSvg(engine));
 }
 BENCHMARK(BM_MapGather)->Unit(benchmark::kMillisecond);
+
+void BM_MapInSlices(benchmark::State& state) {
+    Engine& engine = TheCrowd().engine();
+    double slices = 0, longest = 0;
+    SceneSvgGatherer gatherer;
+    for (auto _ : state) {
+        gatherer.Begin(engine, 0);
+        slices = 0;
+        for (;;) {
+            auto start = Clock::now();
+            auto done = gatherer.Continue(0, start + inspect::Inspector::kSliceBudget);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            ++slices;
+            if (done) break;
+        }
+    }
+    state.counters["slices"] = slices;
+    state.counters["longest_slice_ms"] = longest;
+}
+BENCHMARK(BM_MapInSlices)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

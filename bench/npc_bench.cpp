@@ -200,7 +200,7 @@ BENCHMARK(BM_Shots)->Unit(benchmark::kMillisecond);
 
 // The NPC frame paced at 60 Hz as the player plays it, alone and with the live inspector on (its
 // slot between frames) and a client polling its server as the page does (InspectorClient.h);
-// manual time: the frame's own work. Counter "slot_max_ms": the longest inspector slot.
+// manual time: the frame's own work. Counters: the inspector slot's (bench::SlotTimes).
 void PacedFrame(benchmark::State& state, bool inspected) {
     Crowd crowd;
     engine::Engine& engine = *crowd.world.engine;
@@ -216,19 +216,17 @@ void PacedFrame(benchmark::State& state, bool inspected) {
     }
     inspect::Inspector& inspector = served.inspector();
     long long frame = 0;
-    double slotMax = 0;
+    bench::SlotTimes slots;
     {
         bench::PollingClient client(served.port(), crowd.npcs[500]->gameObject()->GetInstanceID());
         bench::Paced(state, [&] {
-            auto start = bench::PacedClock::now();
-            inspector.BetweenFrames(frame);
-            slotMax = std::max(slotMax, std::chrono::duration<double, std::milli>(bench::PacedClock::now() - start).count());
+            slots.Time([&] { inspector.BetweenFrames(frame); });
             engine.Step(kFrame);
             inspector.FrameTook(++frame, 0);
         });
         state.counters["answers"] = static_cast<double>(client.answers());
     }
-    state.counters["slot_max_ms"] = slotMax;
+    slots.Report(state);
 }
 
 void BM_NpcFramePaced(benchmark::State& state) { PacedFrame(state, false); }

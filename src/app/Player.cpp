@@ -28,7 +28,6 @@
 #include "engine/core/Log.h"
 #include "engine/io/Digest.h"
 #include "engine/core/Scene.h"
-#include "engine/inspect/SceneSvg.h"
 #include "inspect/MapExtras.h"
 #include "launch/GameManager.h"
 #include "launch/LaunchReport.h"
@@ -105,7 +104,7 @@ void PrintSummary(const RunConfig& config, const RunMonitor& monitor, const RunR
 void TakeSnapshots(const engine::Engine& engine, const RunConfig& config, long long frame, bool atEnd) {
     for (const SnapshotRequest& r : config.snapshots) {
         if (atEnd ? !r.atEnd : (r.atEnd || r.frame != frame)) continue;
-        std::string svg = engine::SceneSvg(engine, inspect::MapInfo(engine, frame));
+        std::string svg = inspect::MapSvg(engine, frame);
         std::ofstream out(r.file, std::ios::binary | std::ios::trunc);
         out << svg;
         out.flush();

@@ -11,7 +11,6 @@
 #include "engine/device/NativeCallLog.h"
 #include "engine/inspect/ObjectEdit.h"
 #include "engine/inspect/ObjectJson.h"
-#include "engine/inspect/SceneSvg.h"
 #include "inspect/GameLists.h"
 #include "inspect/MapExtras.h"
 
@@ -96,24 +95,30 @@ void Inspector::Apply(const Command& command, long long frame) {
 void Inspector::PublishStatus(long long frame) {
     Json scenes = Json::array();
     for (engine::Scene* scene : engine_.loadedScenes()) scenes.push_back(scene->name());
-    state_->status.Set(std::make_shared<const Json>(Json{{"frame", frame},
+    state_->Retire(state_->status.Set(std::make_shared<const Json>(Json{{"frame", frame},
                                                          {"gameTime", engine_.time},
                                                          {"unscaledTime", engine_.unscaledTime},
                                                          {"timeScale", engine_.timeScale},
                                                          {"paused", paused_},
                                                          {"stepsLeft", steps_},
-                                                         {"scenes", std::move(scenes)}}));
+                                                         {"scenes", std::move(scenes)}})));
 }
 
 void Inspector::PublishDetails() {
     std::vector<int> ids = state_->Watched();
     if (ids.empty()) return;
     auto details = std::make_shared<std::map<int, Json>>();
+    // Objects are looked up in the scenes once, then followed by reference while asked for.
+    std::map<int, engine::Ref<engine::GameObject>> found;
     for (int id : ids) {
-        engine::GameObject* go = engine::FindObjectById(engine_, id);
+        auto known = watched_.find(id);
+        engine::GameObject* go = known != watched_.end() && known->second ? known->second.get()
+                                                                          : engine::FindObjectById(engine_, id);
+        if (go) found.emplace(id, go);
         (*details)[id] = go ? engine::ObjectDetailJson(*go) : Json{{"gone", true}};
     }
-    state_->details.Set(std::move(details));
+    watched_ = std::move(found);
+    state_->Retire(state_->details.Set(std::move(details)));
 }
 
 void Inspector::BetweenFrames(long long frame) {
@@ -121,25 +126,38 @@ void Inspector::BetweenFrames(long long frame) {
     for (const Command& command : state_->Drain()) Apply(command, frame);
     if (!state_->AnyClient()) return;
     auto now = SteadyClock::now();
+    auto slicesEnd = now + kSliceBudget;
     PublishStatus(frame);
     if (state_->Wanted(Resource::Tree)) {
         if (!tree_.building() && Due(lastTree_, kTreeInterval, now)) tree_.Begin(engine_, frame);
-        if (auto done = tree_.Continue(now + kSliceBudget, frame)) {
-            state_->tree.Set(std::shared_ptr<const TreeSnapshot>(std::move(done)));
+        if (auto done = tree_.Continue(slicesEnd, frame)) {
+            state_->Retire(state_->tree.Set(std::shared_ptr<const TreeSnapshot>(std::move(done))));
             lastTree_ = SteadyClock::now();
         }
     }
     if (Due(lastDetails_, kDetailInterval, now)) PublishDetails();
-    if (state_->Wanted(Resource::Map) && Due(lastMap_, mapWait_, now)) {
-        auto start = SteadyClock::now();
-        state_->map.Set(std::make_shared<const MapSnapshot>(MapSnapshot{engine::CollectSceneSvg(engine_), MapInfo(engine_, frame)}));
-        // A large scene's map is gathered less often: never more than 1% of the frames' time.
-        mapWait_ = std::max<SteadyClock::duration>(kMapInterval, (SteadyClock::now() - start) * kMapShare);
+    if (!state_->Wanted(Resource::Map)) {
+        map_.Cancel();  // nobody looks: the next one starts afresh when someone does
+    } else {
+        if (!map_.gathering() && Due(lastMap_, mapWait_, now)) {
+            map_.Begin(engine_, frame);
+            mapCost_ = {};
+        }
+        if (map_.gathering()) {
+            auto start = SteadyClock::now();
+            auto done = map_.Continue(frame, slicesEnd);
+            mapCost_ += SteadyClock::now() - start;
+            if (done) {
+                state_->Retire(state_->map.Set(std::make_shared<const MapSnapshot>(std::move(*done))));
+                // A large scene's map is gathered less often: never more than 1% of the frames' time.
+                mapWait_ = std::max<SteadyClock::duration>(kMapInterval, mapCost_ * kMapShare);
+            }
+        }
     }
     if (state_->Wanted(Resource::Views) && Due(lastViews_, kListInterval, now))
-        state_->views.Set(std::make_shared<const Json>(OpenViewsJson()));
+        state_->Retire(state_->views.Set(std::make_shared<const Json>(OpenViewsJson())));
     if (state_->Wanted(Resource::Lua) && Due(lastLua_, kListInterval, now))
-        state_->lua.Set(std::make_shared<const Json>(LuaModulesJson()));
+        state_->Retire(state_->lua.Set(std::make_shared<const Json>(LuaModulesJson())));
 }
 
 }  // namespace inspect

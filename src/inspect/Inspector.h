@@ -10,32 +10,41 @@
 //              started at most every kTreeInterval
 //   details    the fields of the objects clients asked for (at most InspectorState::kWatched),
 //              at most every kDetailInterval
-//   map        what the top-down picture shows (engine::CollectSceneSvg; the server threads
-//              draw it), at most every kMapInterval, and less often when it costs more than
-//              1% of the frames' time
+//   map        what the top-down picture shows (engine::SceneSvgGatherer; a server thread draws
+//              it), in slices like the tree, a new one started at most every kMapInterval and
+//              less often when it costs more than 1% of the frames' time
+// The tree's and the map's slices share one budget a frame (kSliceBudget): the tree's go first,
+// and each gets at least one object.
 //   views, lua the open views' boxes and the loaded Lua modules, at most every kListInterval
 // The log lines, analytics events and frame times are kept in rings as they happen.
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 
+#include "engine/core/Object.h"
+#include "engine/inspect/SceneSvgGatherer.h"
 #include "inspect/InspectorState.h"
+#include "inspect/MapExtras.h"
 #include "inspect/TreeBuilder.h"
 
 namespace engine {
 class Engine;
+class GameObject;
 }
 
 namespace inspect {
 
 class Inspector {
 public:
+    // What the slot spends on the tree's and the map's slices in one frame (beyond it: the object
+    // each was at when the time ran out).
     static constexpr std::chrono::microseconds kSliceBudget{500};
     static constexpr std::chrono::milliseconds kTreeInterval{500};
     static constexpr std::chrono::milliseconds kDetailInterval{200};
     static constexpr std::chrono::milliseconds kMapInterval{1000};
     static constexpr std::chrono::milliseconds kListInterval{500};
-    // After a map that took G to gather, the next one waits at least kMapShare * G.
+    // After a map whose slices took G in all, the next one starts at least kMapShare * G after it began.
     static constexpr int kMapShare = 100;
 
     // Hooks the log and the analytics events of `engine`'s run until destroyed.
@@ -65,12 +74,16 @@ private:
     engine::Engine& engine_;
     std::shared_ptr<InspectorState> state_ = std::make_shared<InspectorState>();
     TreeBuilder tree_;
+    MapExtras mapExtras_;
+    engine::SceneSvgGatherer map_{&mapExtras_};
+    SteadyClock::duration mapCost_{};  // the slices of the map under way, so far
     int logHook_ = 0;
     struct EventTap;
     std::shared_ptr<EventTap> tap_;
     std::atomic<long long> frame_{0};
     bool paused_ = false;
     int steps_ = 0;
+    std::map<int, engine::Ref<engine::GameObject>> watched_;  // the objects whose details are published
     SteadyClock::time_point lastTree_{}, lastDetails_{}, lastMap_{}, lastViews_{}, lastLua_{};
     SteadyClock::duration mapWait_ = kMapInterval;
 };

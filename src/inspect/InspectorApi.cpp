@@ -68,6 +68,7 @@ std::shared_ptr<const std::map<int, Json>> InspectorApi::AwaitDetail(int id) {
 }
 
 InspectResponse InspectorApi::Handle(const InspectRequest& request) {
+    state_->FreeRetired();  // off the main thread
     try {
         if (loopbackOnly_ && !request.host.empty() && !IsLoopbackName(HostName(request.host)))
             return Error(403, "the inspector listens on loopback and answers requests for a loopback host only, not '" +
@@ -100,7 +101,7 @@ InspectResponse InspectorApi::Get(const InspectRequest& request) {
         state_->Want(Resource::Map);
         auto map = Await(state_->map);
         if (!map) return NotReady("map");
-        return {200, "image/svg+xml", engine::DrawSceneSvg(*map->scene, map->info)};
+        return {200, "image/svg+xml", map->svg()};
     }
     if (path == "/api/views") {
         state_->Want(Resource::Views);
@@ -138,7 +139,7 @@ InspectResponse InspectorApi::Object(const std::string& idText) {
     state_->Want(Resource::Tree);
     auto tree = Await(state_->tree);
     if (!tree) return NotReady("scene tree");
-    if (!tree->ids.count(*id)) return Error(404, "no object " + std::to_string(*id) + " in the loaded scenes");
+    if (!tree->Contains(*id)) return Error(404, "no object " + std::to_string(*id) + " in the loaded scenes");
     auto details = AwaitDetail(*id);
     if (!details) return NotReady("object details");
     const Json& detail = details->at(*id);
@@ -161,7 +162,7 @@ InspectResponse InspectorApi::Edit(const Json& body) {
     std::string object = "object " + std::to_string(edit->objectId);
     auto tree = Await(state_->tree);
     if (!tree) return NotReady("scene tree");
-    if (!tree->ids.count(edit->objectId)) return Error(404, "no " + object + " in the loaded scenes");
+    if (!tree->Contains(edit->objectId)) return Error(404, "no " + object + " in the loaded scenes");
     std::string summary;
     if (edit->what == engine::ObjectEdit::What::Active) {
         summary = object + " set " + std::string(edit->value.get<bool>() ? "active" : "inactive");

@@ -150,6 +150,21 @@ Json InspectorState::Results() const {
     return out;
 }
 
+void InspectorState::Retire(std::shared_ptr<const void> replaced) {
+    if (!replaced) return;
+    std::lock_guard lock(retiredMutex_);
+    retired_.push_back(std::move(replaced));
+}
+
+void InspectorState::FreeRetired() {
+    std::vector<std::shared_ptr<const void>> retired;
+    {
+        std::lock_guard lock(retiredMutex_);
+        retired.swap(retired_);
+    }
+    // Freed here, outside the lock.
+}
+
 void InspectorState::Close() {
     closed_ = true;
     tree.Wake();

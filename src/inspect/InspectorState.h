@@ -22,6 +22,7 @@
 
 #include "engine/inspect/ObjectEdit.h"
 #include "engine/inspect/SceneSvg.h"
+#include "engine/inspect/SceneSvgGatherer.h"
 
 namespace inspect {
 
@@ -32,13 +33,15 @@ using SteadyClock = std::chrono::steady_clock;
 template <class T>
 class Published {
 public:
-    void Set(std::shared_ptr<const T> value) {
+    // Publishes `value`; returns the value it replaces, for the caller to free where it likes.
+    [[nodiscard]] std::shared_ptr<const T> Set(std::shared_ptr<const T> value) {
         {
             std::lock_guard lock(mutex_);
-            value_ = std::move(value);
+            value.swap(value_);
             ++generation_;
         }
         changed_.notify_all();
+        return value;
     }
     std::shared_ptr<const T> Get() const {
         std::lock_guard lock(mutex_);
@@ -83,26 +86,41 @@ struct Command {
     std::string summary;  // "field 'fontSize' of object 42 component 1", for the results list
 };
 
-// The map as gathered on the main thread; the server threads draw it (engine::DrawSceneSvg).
-struct MapSnapshot {
-    std::shared_ptr<const engine::SceneSvgScene> scene;
-    engine::SceneSvgInfo info;
+// The map as gathered on the main thread; it is drawn (engine::DrawSceneSvg) by the first request
+// that reads it, on that request's thread, once.
+class MapSnapshot {
+public:
+    explicit MapSnapshot(engine::SceneSvgGathered gathered) : gathered_(std::move(gathered)) {}
+    const engine::SceneSvgInfo& info() const { return gathered_.info; }
+    // The SVG document /api/map answers.
+    const std::string& svg() const {
+        std::call_once(drawn_, [this] { svg_ = engine::DrawSceneSvg(*gathered_.scene, gathered_.info); });
+        return svg_;
+    }
+
+private:
+    engine::SceneSvgGathered gathered_;
+    mutable std::once_flag drawn_;
+    mutable std::string svg_;
 };
 
 // The tree of the loaded scenes as published, with the ids in it (to answer "unknown object").
-// The main thread writes each object's node; the nodes are joined into the document the first
-// time someone reads it, on that reader's thread.
+// The main thread writes each object's node; the nodes are joined into the document, and the ids
+// sorted, the first time someone reads them, on that reader's thread. The nodes' text lies in
+// one buffer and the ids in one array, so that the main thread, which may drop the tree this one
+// replaces, frees a few blocks however large the scene.
 class TreeSnapshot {
 public:
     struct Node {
-        std::string json;  // the node's JSON object, open: its children follow
-        int parent = -1;   // index in nodes, -1 for a root
-        int scene = 0;     // index in scenes
+        size_t begin = 0, size = 0;  // the node's JSON object in `json`, open: its children follow
+        int parent = -1;             // index in nodes, -1 for a root
+        int scene = 0;               // index in scenes
         bool written = false;
     };
+    std::string json;
     std::vector<Node> nodes;
     std::vector<std::string> scenes;
-    std::set<int> ids;
+    std::vector<int> ids;  // as written (an object listed twice is there twice)
     long long frame = 0, completedAtFrame = 0;
 
     // The JSON document /api/tree answers.
@@ -110,11 +128,16 @@ public:
         std::call_once(joined_, [this] { text_ = Join(); });
         return text_;
     }
+    // Whether object `id` is in the tree.
+    bool Contains(int id) const;
+    // The ids in the tree, in order, each once.
+    const std::vector<int>& SortedIds() const;
 
 private:
     std::string Join() const;
-    mutable std::once_flag joined_;
+    mutable std::once_flag joined_, sorted_;
     mutable std::string text_;
+    mutable std::vector<int> sortedIds_;
 };
 
 class InspectorState {
@@ -148,6 +171,13 @@ public:
     Published<Json> status;
     // Object details by id; a destroyed object's entry says so ({"gone": true}).
     Published<std::map<int, Json>> details;
+
+    // Snapshots the main thread replaced, freed by the next request on its server thread: a
+    // large scene's tree is megabytes in a few blocks, and giving them back to the system costs
+    // about a millisecond. (A snapshot a request still holds is freed by that request.)
+    void Retire(std::shared_ptr<const void> replaced);
+    // Frees what was retired (server threads).
+    void FreeRetired();
 
     // --- Rings, filled from hooks on any thread ---------------------------------------------
     void AddLog(const std::string& type, const std::string& text);
@@ -186,6 +216,8 @@ private:
     };
     std::deque<Result> results_;
     std::atomic<bool> closed_{false};
+    std::mutex retiredMutex_;
+    std::vector<std::shared_ptr<const void>> retired_;
 };
 
 }  // namespace inspect

@@ -17,22 +17,6 @@ namespace {
 
 using FPS::Scripts::Npc::NpcBase;
 
-// The waypoints, in world space, of the path tween moving each transform that one moves.
-std::unordered_map<const engine::Object*, std::vector<engine::Vector3>> Paths() {
-    std::unordered_map<const engine::Object*, std::vector<engine::Vector3>> paths;
-    engine::TweenManager::Instance().ForEachActive([&paths](const std::shared_ptr<engine::Tween>& tween) {
-        const auto* path = dynamic_cast<const engine::PathTween*>(tween.get());
-        if (!path || !path->target() || paths.count(path->target())) return;
-        auto* t = dynamic_cast<const engine::Transform*>(path->target());
-        if (!t) return;
-        std::vector<engine::Vector3> points = path->path().waypoints();
-        if (path->isLocal() && t->parent())
-            for (engine::Vector3& p : points) p = t->parent()->TransformPoint(p);
-        paths.emplace(t, std::move(points));
-    });
-    return paths;
-}
-
 }  // namespace
 
 const char* NpcStateColour(int state) {
@@ -50,26 +34,55 @@ const char* NpcStateColour(int state) {
     return "#718096";
 }
 
-engine::SceneSvgInfo MapInfo(const engine::Engine& engine, long long frame) {
-    engine::SceneSvgInfo info(frame, engine.time);
-    auto paths = Paths();
-    for (engine::Scene* scene : engine.loadedScenes()) {
-        for (engine::GameObject* root : scene->GetRootGameObjects()) {
-            for (NpcBase* npc : root->GetComponentsInChildren<NpcBase>()) {
-                std::string state = NpcBase::StateName(npc->currentState);
-                engine::SceneSvgMarker marker;
-                marker.position = npc->transform()->position();
-                marker.label = "#" + std::to_string(npc->Id) + " " + state;
-                marker.title = npc->gameObject()->name() + " (NPC " + std::to_string(npc->Id) + ", " + state +
-                               (npc->isDeath ? ", dead" : "") + ")";
-                marker.colour = NpcStateColour(static_cast<int>(npc->currentState));
-                if (auto it = paths.find(npc->transform()); it != paths.end()) marker.path = it->second;
-                info.markers.push_back(std::move(marker));
+void MapExtras::Begin(const engine::Engine& engine) {
+    (void)engine;
+    paths_.clear();
+    engine::TweenManager::Instance().ForEachActive([this](const std::shared_ptr<engine::Tween>& tween) {
+        auto path = std::dynamic_pointer_cast<const engine::PathTween>(tween);
+        if (path && path->target()) paths_.emplace(path->target(), path);  // the first one moving it
+    });
+}
+
+void MapExtras::Object(const engine::GameObject& go, engine::SceneSvgInfo& info) {
+    if (!go.activeInHierarchy()) return;  // a parked NPC is not on the map
+    for (const auto& component : go.components()) {
+        const auto* npc = dynamic_cast<const NpcBase*>(component.get());
+        if (!npc || npc->IsDead()) continue;
+        std::string state = NpcBase::StateName(npc->currentState);
+        engine::SceneSvgMarker marker;
+        const engine::Transform* t = go.transform();
+        marker.position = t->position();
+        marker.label = "#" + std::to_string(npc->Id) + " " + state;
+        marker.title = go.name() + " (NPC " + std::to_string(npc->Id) + ", " + state + (npc->isDeath ? ", dead" : "") + ")";
+        marker.colour = NpcStateColour(static_cast<int>(npc->currentState));
+        // The tween as it is now: one that ended or moved to another target since the picture began
+        // draws no path.
+        if (auto it = paths_.find(t); it != paths_.end()) {
+            auto path = it->second.lock();
+            if (path && path->IsActive() && path->target() == t) {
+                marker.path = path->path().waypoints();
+                if (path->isLocal() && t->parent())
+                    for (engine::Vector3& p : marker.path) p = t->parent()->TransformPoint(p);
             }
         }
+        info.markers.push_back(std::move(marker));
     }
+}
+
+void MapExtras::End(engine::SceneSvgInfo& info) {
+    paths_.clear();
     for (const engine::ShotRecord& shot : engine::ShotLog::Recent()) info.shots.push_back({shot.origin, shot.end, shot.hits});
-    return info;
+}
+
+engine::SceneSvgInfo MapInfo(const engine::Engine& engine, long long frame) {
+    MapExtras extras;
+    return engine::SceneSvgGatherer::Gather(engine, frame, &extras).info;
+}
+
+std::string MapSvg(const engine::Engine& engine, long long frame) {
+    MapExtras extras;
+    auto map = engine::SceneSvgGatherer::Gather(engine, frame, &extras);
+    return engine::DrawSceneSvg(*map.scene, map.info);
 }
 
 }  // namespace inspect

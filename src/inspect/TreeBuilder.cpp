@@ -1,5 +1,6 @@
 #include "inspect/TreeBuilder.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Engine.h"
@@ -72,14 +73,19 @@ void AppendNode(std::string& out, const engine::GameObject& go) {
 void TreeBuilder::Begin(const engine::Engine& engine, long long frame) {
     tree_ = std::make_unique<TreeSnapshot>();
     tree_->frame = frame;
+    // About the size of the last tree: the buffers rarely grow (and copy) under way.
+    tree_->json.reserve(lastBytes_ + lastBytes_ / 8);
+    tree_->nodes.reserve(lastNodes_ + lastNodes_ / 8);
+    tree_->ids.reserve(lastNodes_ + lastNodes_ / 8);
     objects_.clear();
+    objects_.reserve(lastNodes_ + lastNodes_ / 8);
     next_ = 0;
     for (engine::Scene* scene : engine.loadedScenes()) {
         int index = static_cast<int>(tree_->scenes.size());
         tree_->scenes.push_back(scene->name());
         for (engine::GameObject* root : scene->GetRootGameObjects()) {
             objects_.emplace_back(root);
-            tree_->nodes.push_back({{}, -1, index, false});
+            tree_->nodes.push_back({0, 0, -1, index, false});
         }
     }
     building_ = true;
@@ -91,6 +97,8 @@ std::unique_ptr<TreeSnapshot> TreeBuilder::Continue(SteadyClock::time_point dead
         if (next_ == objects_.size()) {
             building_ = false;
             objects_.clear();
+            lastBytes_ = tree_->json.size();
+            lastNodes_ = tree_->nodes.size();
             tree_->completedAtFrame = frame;
             return std::move(tree_);
         }
@@ -98,14 +106,16 @@ std::unique_ptr<TreeSnapshot> TreeBuilder::Continue(SteadyClock::time_point dead
         engine::GameObject* go = objects_[at].get();
         if (!go) continue;
         TreeSnapshot::Node& node = tree_->nodes[at];
-        AppendNode(node.json, *go);
+        node.begin = tree_->json.size();
+        AppendNode(tree_->json, *go);
+        node.size = tree_->json.size() - node.begin;
         node.written = true;
-        tree_->ids.insert(go->GetInstanceID());
+        tree_->ids.push_back(go->GetInstanceID());
         int scene = node.scene;
         for (const auto& child : go->children()) {
             if (child->IsDead()) continue;
             objects_.emplace_back(child.get());
-            tree_->nodes.push_back({{}, static_cast<int>(at), scene, false});
+            tree_->nodes.push_back({0, 0, static_cast<int>(at), scene, false});
         }
     } while (SteadyClock::now() < deadline);
     return nullptr;
@@ -119,13 +129,13 @@ std::string TreeSnapshot::Join() const {
         const Node& n = nodes[i];
         if (!n.written) continue;
         (n.parent < 0 ? roots[n.scene] : children[n.parent]).push_back(static_cast<int>(i));
-        bytes += n.json.size() + 16;
+        bytes += n.size + 16;
     }
     std::string out;
     out.reserve(bytes + 256);
     // Depth first; an object left out took its children with it (none of them was listed).
     auto write = [&](auto& self, int i) -> void {
-        out += nodes[i].json;
+        out.append(json, nodes[i].begin, nodes[i].size);
         out += ",\"children\":[";
         bool first = true;
         for (int c : children[i]) {
@@ -150,8 +160,22 @@ std::string TreeSnapshot::Join() const {
         }
         out += "]}";
     }
-    out += "],\"objectCount\":" + std::to_string(ids.size()) + "}";
+    out += "],\"objectCount\":" + std::to_string(SortedIds().size()) + "}";
     return out;
+}
+
+const std::vector<int>& TreeSnapshot::SortedIds() const {
+    std::call_once(sorted_, [this] {
+        sortedIds_ = ids;
+        std::sort(sortedIds_.begin(), sortedIds_.end());
+        sortedIds_.erase(std::unique(sortedIds_.begin(), sortedIds_.end()), sortedIds_.end());
+    });
+    return sortedIds_;
+}
+
+bool TreeSnapshot::Contains(int id) const {
+    const auto& sorted = SortedIds();
+    return std::binary_search(sorted.begin(), sorted.end(), id);
 }
 
 std::unique_ptr<TreeSnapshot> TreeBuilder::Build(const engine::Engine& engine, long long frame) {

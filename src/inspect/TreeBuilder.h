@@ -37,6 +37,7 @@ private:
     std::vector<engine::Ref<engine::GameObject>> objects_;  // parallel to tree_.nodes
     std::unique_ptr<TreeSnapshot> tree_;
     size_t next_ = 0;
+    size_t lastBytes_ = 0, lastNodes_ = 0;  // of the last tree finished
 };
 
 }  // namespace inspect

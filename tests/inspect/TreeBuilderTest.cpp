@@ -22,6 +22,7 @@ TEST_F(TreeBuilderTest, NestsTheObjectsKeepsOnlyTheLivingAndEscapesEveryName) {
 
     inspect::TreeBuilder builder;
     builder.Begin(*engine_, 5);
+    const int goneId = gone->GetInstanceID();
     engine::Object::DestroyImmediate(gone);  // between two slices
     std::unique_ptr<inspect::TreeSnapshot> tree;
     int slices = 0;
@@ -40,7 +41,10 @@ TEST_F(TreeBuilderTest, NestsTheObjectsKeepsOnlyTheLivingAndEscapesEveryName) {
     EXPECT_EQ(child["name"], "bad \xef\xbf\xbd name \"q\"\n\x01 \xe2\x82\xac");
     EXPECT_EQ(child["activeSelf"], false);
     EXPECT_EQ(child["active"], false);
-    EXPECT_EQ(tree->ids, (std::set<int>{root->GetInstanceID(), odd->GetInstanceID()}));
+    std::set<int> ids{root->GetInstanceID(), odd->GetInstanceID()};
+    EXPECT_EQ(tree->SortedIds(), std::vector<int>(ids.begin(), ids.end()));
+    EXPECT_TRUE(tree->Contains(odd->GetInstanceID()));
+    EXPECT_FALSE(tree->Contains(goneId));
 }
 
 }  // namespace

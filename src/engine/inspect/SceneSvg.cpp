@@ -9,18 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Application.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/RectTransform.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Transform.h"
-#include "engine/physics/Collider.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/RectTransformUtility.h"
-#include "engine/ui/Text.h"
+#include "engine/inspect/SceneSvgGatherer.h"
+#include "engine/inspect/SceneSvgScene.h"
 
 namespace engine {
 
@@ -59,77 +49,10 @@ std::string Escape(const std::string& text) {
     return out;
 }
 
-struct MapPoint {
-    std::string name;
-    float x, z;
-    bool active;
-};
-
-// What a camera sees, flattened onto the ground: a wedge (an orthographic camera's is a strip).
-struct MapCamera {
-    std::string name;
-    float x, z;
-    float dirX, dirZ;  // forward, flattened and normalised
-    float halfAngle;   // horizontal, radians
-    float halfWidth;   // orthographic: half the view's width in world units
-    float farClip;
-    bool orthographic;
-};
-
-// A collider's world bounds, flattened onto the ground.
-struct MapCollider {
-    std::string name;
-    float minX, minZ, maxX, maxZ;
-    bool trigger;
-};
-
-struct UiBox {
-    std::string name;
-    Rect rect;  // on the screen, pixels from the lower left
-    bool active;
-    bool hasText;
-    std::string text;
-    int fontSize;
-};
-
-// Every object under `t`, depth first in hierarchy order: UI objects (rect transforms under a
-// canvas) as boxes where they lie on the screen, the others as points of the map. A box is shown
-// when its object is active and no canvas group above has faded it out.
-void Collect(const Transform* t, std::vector<MapPoint>& points, std::vector<UiBox>& boxes,
-             std::vector<MapCamera>& cameras, std::vector<MapCollider>& colliders) {
-    const GameObject* go = t->gameObject();
-    bool active = go->activeInHierarchy();
-    const auto* rect = dynamic_cast<const RectTransform*>(t);
-    if (rect && go->GetComponentInParent<Canvas>()) {
-        if (auto onScreen = RectTransformUtility::GetScreenRect(*rect)) {
-            const auto* group = go->GetComponentInParent<CanvasGroup>();
-            bool shown = active && (!group || group->EffectiveAlpha() > 0);
-            const Text* text = go->GetComponent<Text>();
-            boxes.push_back({go->name(), *onScreen, shown, text != nullptr, text ? text->text : std::string(),
-                             text ? text->fontSize : 0});
-        }
-    } else {
-        Vector3 p = t->position();
-        points.push_back({go->name(), p.x, p.z, active});
-        for (const Collider* c : go->GetComponents<Collider>()) {
-            Bounds b = c->bounds();
-            // Only colliders in the world have bounds; the others are an empty box at the object.
-            if (!c->isActiveAndEnabled() || b.extents == Vector3::zero()) continue;
-            colliders.push_back({go->name(), b.min().x, b.min().z, b.max().x, b.max().z, c->isTrigger()});
-        }
-        const auto* camera = go->GetComponent<Camera>();
-        Vector3 f = t->forward();
-        float flat = std::sqrt(f.x * f.x + f.z * f.z);
-        // A camera looking straight up or down sees no direction on the ground.
-        if (camera && camera->isActiveAndEnabled() && flat > 1e-3f) {
-            float aspect = camera->aspect();
-            float halfV = camera->fieldOfView * 0.5f * 3.14159265f / 180.0f;
-            cameras.push_back({go->name(), p.x, p.z, f.x / flat, f.z / flat, std::atan(std::tan(halfV) * aspect),
-                               camera->orthographicSize * aspect, camera->farClipPlane, camera->orthographic});
-        }
-    }
-    for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i), points, boxes, cameras, colliders);
-}
+using MapPoint = SceneSvgScene::Point;
+using MapCamera = SceneSvgScene::Camera;
+using MapCollider = SceneSvgScene::Collider;
+using UiBox = SceneSvgScene::Box;
 
 // Objects at one place (managers and hosts all sit at the origin) share one dot and one label.
 struct MapSpot {
@@ -289,25 +212,8 @@ void DrawUi(std::string& svg, const std::vector<UiBox>& boxes, float left, float
 
 }  // namespace
 
-struct SceneSvgScene {
-    std::vector<MapPoint> points;
-    std::vector<UiBox> boxes;
-    std::vector<MapCamera> cameras;
-    std::vector<MapCollider> colliders;
-    std::string scenes;
-    int screenW = 1, screenH = 1;
-};
-
 std::shared_ptr<const SceneSvgScene> CollectSceneSvg(const Engine& engine) {
-    auto scene = std::make_shared<SceneSvgScene>();
-    for (Scene* loaded : engine.loadedScenes()) {
-        scene->scenes += (scene->scenes.empty() ? "" : ", ") + loaded->name();
-        for (GameObject* root : loaded->GetRootGameObjects())
-            Collect(root->transform(), scene->points, scene->boxes, scene->cameras, scene->colliders);
-    }
-    scene->screenW = std::max(1, Screen::width());
-    scene->screenH = std::max(1, Screen::height());
-    return scene;
+    return SceneSvgGatherer::Gather(engine, 0).scene;
 }
 
 std::string DrawSceneSvg(const SceneSvgScene& scene, const SceneSvgInfo& info) {
@@ -318,6 +224,13 @@ std::string DrawSceneSvg(const SceneSvgScene& scene, const SceneSvgInfo& info) {
     char time[32];
     std::snprintf(time, sizeof time, "%.3f", info.gameTime);
     std::string title = "frame " + std::to_string(info.frame) + ", game time " + time + " s, scenes: " + scene.scenes;
+    if (info.completedAtFrame != info.frame) {
+        // Gathered over several frames: from which to which.
+        char end[32];
+        std::snprintf(end, sizeof end, "%.3f", info.completedAtGameTime);
+        title = "frames " + std::to_string(info.frame) + " to " + std::to_string(info.completedAtFrame) +
+                ", game time " + time + " to " + end + " s, scenes: " + scene.scenes;
+    }
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(width) + "\" height=\"" + Num(height) +
            "\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\" font-family=\"sans-serif\">\n";
@@ -329,6 +242,8 @@ std::string DrawSceneSvg(const SceneSvgScene& scene, const SceneSvgInfo& info) {
     return svg;
 }
 
-std::string SceneSvg(const Engine& engine, const SceneSvgInfo& info) { return DrawSceneSvg(*CollectSceneSvg(engine), info); }
+std::string SceneSvg(const Engine& engine, const SceneSvgInfo& info) {
+    return DrawSceneSvg(*SceneSvgGatherer::Gather(engine, info.frame).scene, info);
+}
 
 }  // namespace engine

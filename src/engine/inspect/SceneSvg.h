@@ -36,9 +36,14 @@ struct SceneSvgShot {
 
 struct SceneSvgInfo {
     SceneSvgInfo() = default;
-    SceneSvgInfo(long long frame, double gameTime) : frame(frame), gameTime(gameTime) {}
-    long long frame = 0;
+    SceneSvgInfo(long long frame, double gameTime)
+        : frame(frame), gameTime(gameTime), completedAtFrame(frame), completedAtGameTime(gameTime) {}
+    long long frame = 0;  // the frame the picture shows (its first, when gathered over several)
     double gameTime = 0;
+    // A picture gathered over several frames (SceneSvgGatherer): the frame it was finished at and
+    // the game time then. The title names both when they differ from frame and gameTime.
+    long long completedAtFrame = 0;
+    double completedAtGameTime = 0;
     std::vector<SceneSvgMarker> markers;
     std::vector<SceneSvgShot> shots;
 };
@@ -47,7 +52,8 @@ struct SceneSvgInfo {
 std::string SceneSvg(const Engine& engine, const SceneSvgInfo& info);
 
 // The same in two steps, for a picture drawn away from the main thread: what the picture shows,
-// gathered from the scenes (main thread), then the drawing, which reads only that.
+// gathered from the scenes (main thread; at once here, in slices with SceneSvgGatherer), then
+// the drawing, which reads only that.
 struct SceneSvgScene;
 std::shared_ptr<const SceneSvgScene> CollectSceneSvg(const Engine& engine);
 std::string DrawSceneSvg(const SceneSvgScene& scene, const SceneSvgInfo& info);

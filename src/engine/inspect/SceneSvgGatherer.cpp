@@ -1,0 +1,135 @@
+#include "engine/inspect/SceneSvgGatherer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+// A UI object (a rect transform under a canvas) as a box where it lies on the screen, shown
+// when the object is active and no canvas group above has faded it out.
+void GatherBox(const GameObject& go, const RectTransform& rect, bool active, SceneSvgScene& scene) {
+    auto onScreen = RectTransformUtility::GetScreenRect(rect);
+    if (!onScreen) return;
+    const auto* group = go.GetComponentInParent<CanvasGroup>();
+    bool shown = active && (!group || group->EffectiveAlpha() > 0);
+    const Text* text = go.GetComponent<Text>();
+    scene.boxes.push_back({go.name(), *onScreen, shown, text != nullptr, text ? text->text : std::string(),
+                           text ? text->fontSize : 0});
+}
+
+// Any other object as a point of the map, with its colliders in the world and its camera's view.
+void GatherPoint(const GameObject& go, const Transform& t, bool active, SceneSvgScene& scene) {
+    Vector3 p = t.position();
+    scene.points.push_back({go.name(), p.x, p.z, active});
+    const Camera* camera = nullptr;
+    for (const auto& component : go.components()) {
+        if (component->IsDead()) continue;
+        if (const auto* c = dynamic_cast<const Collider*>(component.get())) {
+            // Only colliders in the world have bounds; the others are an empty box at the object.
+            if (!c->isActiveAndEnabled()) continue;
+            Bounds b = c->bounds();
+            if (b.extents == Vector3::zero()) continue;
+            scene.colliders.push_back({go.name(), b.min().x, b.min().z, b.max().x, b.max().z, c->isTrigger()});
+        } else if (!camera) {
+            camera = dynamic_cast<const Camera*>(component.get());
+        }
+    }
+    if (!camera || !camera->isActiveAndEnabled()) return;
+    Vector3 f = t.forward();
+    float flat = std::sqrt(f.x * f.x + f.z * f.z);
+    if (flat <= 1e-3f) return;  // looking straight up or down: no direction on the ground
+    float aspect = camera->aspect();
+    float halfV = camera->fieldOfView * 0.5f * 3.14159265f / 180.0f;
+    scene.cameras.push_back({go.name(), p.x, p.z, f.x / flat, f.z / flat, std::atan(std::tan(halfV) * aspect),
+                             camera->orthographicSize * aspect, camera->farClipPlane, camera->orthographic});
+}
+
+void GatherObject(const GameObject& go, SceneSvgScene& scene) {
+    const Transform* t = go.transform();
+    bool active = go.activeInHierarchy();
+    const auto* rect = dynamic_cast<const RectTransform*>(t);
+    if (rect && go.GetComponentInParent<Canvas>()) GatherBox(go, *rect, active, scene);
+    else GatherPoint(go, *t, active, scene);
+}
+
+}  // namespace
+
+void SceneSvgGatherer::Begin(const Engine& engine, long long frame) {
+    Cancel();
+    engine_ = &engine;
+    scene_ = std::make_shared<SceneSvgScene>();
+    info_ = SceneSvgInfo(frame, engine.time);
+    pending_.clear();
+    lastSlice_ = 0;
+    for (Scene* loaded : engine.loadedScenes()) {
+        scene_->scenes += (scene_->scenes.empty() ? "" : ", ") + loaded->name();
+        for (GameObject* root : loaded->GetRootGameObjects()) pending_.push_back({root, nullptr});
+    }
+    // Gathered from the back: the first root first.
+    std::reverse(pending_.begin(), pending_.end());
+    if (extras_) extras_->Begin(engine);
+}
+
+void SceneSvgGatherer::Cancel() {
+    engine_ = nullptr;
+    pending_.clear();
+    scene_.reset();
+    info_ = {};
+}
+
+std::optional<SceneSvgGathered> SceneSvgGatherer::Continue(long long frame, Clock::time_point deadline,
+                                                           size_t maxObjects) {
+    if (!engine_) return std::nullopt;
+    lastSlice_ = 0;
+    while (!pending_.empty()) {
+        if (lastSlice_ > 0 && (lastSlice_ >= maxObjects || Clock::now() >= deadline)) return std::nullopt;
+        Pending next = std::move(pending_.back());
+        pending_.pop_back();
+        const GameObject* go = next.object.get();
+        // Destroyed, or moved since it was listed: its new parent lists it, if that one is still to come.
+        if (!go || go->Parent() != next.listedBy) continue;
+        ++lastSlice_;
+        GatherObject(*go, *scene_);
+        if (extras_) extras_->Object(*go, info_);
+        const auto& children = go->children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            if (!(*child)->IsDead()) pending_.push_back({child->get(), go});
+    }
+    return Finish(frame);
+}
+
+std::optional<SceneSvgGathered> SceneSvgGatherer::Finish(long long frame) {
+    scene_->screenW = std::max(1, Screen::width());
+    scene_->screenH = std::max(1, Screen::height());
+    info_.completedAtFrame = frame;
+    info_.completedAtGameTime = engine_->time;
+    if (extras_) extras_->End(info_);
+    SceneSvgGathered done{std::move(scene_), std::move(info_)};
+    Cancel();
+    return done;
+}
+
+SceneSvgGathered SceneSvgGatherer::Gather(const Engine& engine, long long frame, SceneSvgExtras* extras) {
+    SceneSvgGatherer gatherer(extras);
+    gatherer.Begin(engine, frame);
+    for (;;)
+        if (auto done = gatherer.Continue(frame, Clock::time_point::max())) return std::move(*done);
+}
+
+}  // namespace engine
