@@ -11,6 +11,7 @@
 //   BM_Generate200Reused   the same with every object taken back from the pool
 //   BM_NpcFramePaced       the frame paced at 60 Hz (manual time: the frame's own work)
 //   BM_NpcFramePacedInspected  the same with the live inspector on and a client polling it
+//   BM_NpcInspectorTree/Map    the inspector's tree and map of the scene, each whole at once
 //
 // Counters: "per_npc" (time per NPC per frame), "allocs_per_frame" (operator new in steady
 // state, after warm-up frames), "hits_per_shot"; for generation "per_npc" and "allocs_per_npc".
@@ -36,6 +37,8 @@
 #include "engine/tween/TweenModule.h"
 #include "inspect/Inspector.h"
 #include "inspect/InspectorApi.h"
+#include "inspect/MapExtras.h"
+#include "inspect/TreeBuilder.h"
 #include "npc/NpcBase.h"
 #include "npc/NpcModule.h"
 #include "npc/NpcSystem.h"
@@ -233,6 +236,25 @@ void BM_NpcFramePaced(benchmark::State& state) { PacedFrame(state, false); }
 void BM_NpcFramePacedInspected(benchmark::State& state) { PacedFrame(state, true); }
 BENCHMARK(BM_NpcFramePaced)->UseManualTime()->Iterations(bench::kPacedFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NpcFramePacedInspected)->UseManualTime()->Iterations(bench::kPacedFrames)->Unit(benchmark::kMillisecond);
+
+// What the inspector's tree and map cost on this scene (the main thread's part), each built whole
+// at once; the player builds them in slices between frames. Counter "objects".
+void InspectorPart(benchmark::State& state, bool map) {
+    Crowd crowd;
+    engine::Engine& engine = *crowd.world.engine;
+    for (int i = 0; i < 5; ++i) engine.Step(kFrame);
+    inspect::MapExtras extras;
+    size_t objects = 0;
+    for (auto _ : state) {
+        if (map) objects = engine::SceneSvgGatherer::Gather(engine, 0, &extras).scene->points.size();
+        else objects = inspect::TreeBuilder::Build(engine, 0)->nodes.size();
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+}
+void BM_NpcInspectorTree(benchmark::State& state) { InspectorPart(state, false); }
+void BM_NpcInspectorMap(benchmark::State& state) { InspectorPart(state, true); }
+BENCHMARK(BM_NpcInspectorTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NpcInspectorMap)->Unit(benchmark::kMillisecond);
 
 // The 200 NPCs of a level (180 people, 20 vehicles), as its file describes them.
 std::string LevelText() {

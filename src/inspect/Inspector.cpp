@@ -129,10 +129,16 @@ void Inspector::BetweenFrames(long long frame) {
     auto slicesEnd = now + kSliceBudget;
     PublishStatus(frame);
     if (state_->Wanted(Resource::Tree)) {
-        if (!tree_.building() && Due(lastTree_, kTreeInterval, now)) tree_.Begin(engine_, frame);
-        if (auto done = tree_.Continue(slicesEnd, frame)) {
+        if (!tree_.building() && Due(lastTree_, treeWait_, now)) {
+            tree_.Begin(engine_, frame);
+            treeCost_ = {};
+        }
+        auto start = SteadyClock::now();
+        auto done = tree_.Continue(slicesEnd, frame);
+        treeCost_ += SteadyClock::now() - start;
+        if (done) {
             state_->Retire(state_->tree.Set(std::shared_ptr<const TreeSnapshot>(std::move(done))));
-            lastTree_ = SteadyClock::now();
+            treeWait_ = std::max<SteadyClock::duration>(kTreeInterval, treeCost_ * kTreeShare);
         }
     }
     if (Due(lastDetails_, kDetailInterval, now)) PublishDetails();

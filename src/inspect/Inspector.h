@@ -7,7 +7,8 @@
 //
 // What it builds, and what each costs the frame:
 //   tree       the loaded scenes' objects, in slices of at most kSliceBudget per frame, a new one
-//              started at most every kTreeInterval
+//              started at most every kTreeInterval, and less often when it costs more than 2%
+//              of the frames' time
 //   details    the fields of the objects clients asked for (at most InspectorState::kWatched),
 //              at most every kDetailInterval
 //   map        what the top-down picture shows (engine::SceneSvgGatherer; a server thread draws
@@ -44,7 +45,10 @@ public:
     static constexpr std::chrono::milliseconds kDetailInterval{200};
     static constexpr std::chrono::milliseconds kMapInterval{1000};
     static constexpr std::chrono::milliseconds kListInterval{500};
-    // After a map whose slices took G in all, the next one starts at least kMapShare * G after it began.
+    // After a tree or a map whose slices took G in all, the next one starts at least kTreeShare * G
+    // or kMapShare * G after it began: on a large scene the tree takes at most 2% of the frames'
+    // time and the map 1%.
+    static constexpr int kTreeShare = 50;
     static constexpr int kMapShare = 100;
 
     // Hooks the log and the analytics events of `engine`'s run until destroyed.
@@ -76,7 +80,8 @@ private:
     TreeBuilder tree_;
     MapExtras mapExtras_;
     engine::SceneSvgGatherer map_{&mapExtras_};
-    SteadyClock::duration mapCost_{};  // the slices of the map under way, so far
+    SteadyClock::duration treeCost_{}, mapCost_{};  // the slices of the tree and map under way, so far
+    SteadyClock::duration treeWait_ = kTreeInterval;
     int logHook_ = 0;
     struct EventTap;
     std::shared_ptr<EventTap> tap_;

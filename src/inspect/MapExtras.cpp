@@ -37,6 +37,7 @@ const char* NpcStateColour(int state) {
 void MapExtras::Begin(const engine::Engine& engine) {
     (void)engine;
     paths_.clear();
+    npcTypes_.clear();
     engine::TweenManager::Instance().ForEachActive([this](const std::shared_ptr<engine::Tween>& tween) {
         auto path = std::dynamic_pointer_cast<const engine::PathTween>(tween);
         if (path && path->target()) paths_.emplace(path->target(), path);  // the first one moving it
@@ -46,6 +47,10 @@ void MapExtras::Begin(const engine::Engine& engine) {
 void MapExtras::Object(const engine::GameObject& go, engine::SceneSvgInfo& info) {
     if (!go.activeInHierarchy()) return;  // a parked NPC is not on the map
     for (const auto& component : go.components()) {
+        // Whether a type is an NPC's is found once: a failed cast walks the whole class tree.
+        auto [kind, fresh] = npcTypes_.try_emplace(&typeid(*component));
+        if (fresh) kind->second = dynamic_cast<const NpcBase*>(component.get()) != nullptr;
+        if (!kind->second) continue;
         const auto* npc = dynamic_cast<const NpcBase*>(component.get());
         if (!npc || npc->IsDead()) continue;
         std::string state = NpcBase::StateName(npc->currentState);

@@ -3,7 +3,9 @@
 // `vantage run --snapshot` and the live inspector: every active NPC as a marker coloured by its
 // state, labelled with its id and state, with the waypoints of the path tween it follows, and
 // the last shots with their hits. Main thread only.
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +31,7 @@ private:
     // The path tween moving each transform that one moves, as the picture began; its waypoints
     // are read when the transform's object is gathered.
     std::unordered_map<const engine::Object*, std::weak_ptr<const engine::PathTween>> paths_;
+    std::unordered_map<const std::type_info*, bool> npcTypes_;  // whether a component type is an NPC's
 };
 
 // The picture's details for `engine` at `frame`: the clock, the NPCs, the shots.

@@ -1,6 +1,7 @@
 #include "inspect/TreeBuilder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "engine/core/Engine.h"
@@ -17,6 +18,18 @@ namespace {
 void AppendString(std::string& out, const std::string& text) {
     out += '"';
     for (size_t i = 0; i < text.size();) {
+        // A run of plain characters at once: names are mostly that.
+        size_t plain = i;
+        while (plain < text.size()) {
+            auto p = static_cast<unsigned char>(text[plain]);
+            if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+            ++plain;
+        }
+        if (plain > i) {
+            out.append(text, i, plain - i);
+            i = plain;
+            continue;
+        }
         auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
@@ -52,9 +65,23 @@ void AppendString(std::string& out, const std::string& text) {
     out += '"';
 }
 
+}  // namespace
+
+// The JSON string of a component's type name, for each type met in this tree: looking a name up
+// (and demangling one not registered) costs more than writing the rest of a node.
+const std::string& TreeBuilder::QuotedTypeName(const engine::Component& c) {
+    auto [it, fresh] = typeNames_.try_emplace(&typeid(c));
+    if (fresh) AppendString(it->second, engine::ComponentTypeName(c));
+    return it->second;
+}
+
 // {"id":..,"name":..,"activeSelf":..,"active":..,"components":[..]  (left open)
-void AppendNode(std::string& out, const engine::GameObject& go) {
-    out += "{\"id\":" + std::to_string(go.GetInstanceID()) + ",\"name\":";
+void TreeBuilder::AppendNode(std::string& out, const engine::GameObject& go) {
+    char id[16];
+    auto end = std::to_chars(id, id + sizeof id, go.GetInstanceID()).ptr;
+    out += "{\"id\":";
+    out.append(id, end);
+    out += ",\"name\":";
     AppendString(out, go.name());
     out += go.activeSelf() ? ",\"activeSelf\":true" : ",\"activeSelf\":false";
     out += go.activeInHierarchy() ? ",\"active\":true,\"components\":[" : ",\"active\":false,\"components\":[";
@@ -63,12 +90,10 @@ void AppendNode(std::string& out, const engine::GameObject& go) {
         if (c->IsDead()) continue;
         if (!first) out += ',';
         first = false;
-        AppendString(out, engine::ComponentTypeName(*c));
+        out += QuotedTypeName(*c);
     }
     out += ']';
 }
-
-}  // namespace
 
 void TreeBuilder::Begin(const engine::Engine& engine, long long frame) {
     tree_ = std::make_unique<TreeSnapshot>();
@@ -79,6 +104,7 @@ void TreeBuilder::Begin(const engine::Engine& engine, long long frame) {
     tree_->ids.reserve(lastNodes_ + lastNodes_ / 8);
     objects_.clear();
     objects_.reserve(lastNodes_ + lastNodes_ / 8);
+    typeNames_.clear();  // a type registered since shows under its new name
     next_ = 0;
     for (engine::Scene* scene : engine.loadedScenes()) {
         int index = static_cast<int>(tree_->scenes.size());

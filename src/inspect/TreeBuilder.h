@@ -9,12 +9,16 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "inspect/InspectorState.h"
 
 namespace engine {
+class Component;
 class Engine;
 class GameObject;
 }  // namespace engine
@@ -33,11 +37,15 @@ public:
     static std::unique_ptr<TreeSnapshot> Build(const engine::Engine& engine, long long frame);
 
 private:
+    void AppendNode(std::string& out, const engine::GameObject& go);
+    const std::string& QuotedTypeName(const engine::Component& c);
+
     bool building_ = false;
     std::vector<engine::Ref<engine::GameObject>> objects_;  // parallel to tree_.nodes
     std::unique_ptr<TreeSnapshot> tree_;
     size_t next_ = 0;
     size_t lastBytes_ = 0, lastNodes_ = 0;  // of the last tree finished
+    std::unordered_map<const std::type_info*, std::string> typeNames_;  // quoted, as in the JSON
 };
 
 }  // namespace inspect

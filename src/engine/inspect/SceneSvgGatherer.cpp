@@ -33,13 +33,28 @@ void GatherBox(const GameObject& go, const RectTransform& rect, bool active, Sce
                            text ? text->fontSize : 0});
 }
 
+}  // namespace
+
+// Whether components of a type are colliders or cameras (or the transform a rect transform),
+// found once per type: most components are neither, and a failed cast walks the whole class tree.
+const SceneSvgGatherer::Kinds& SceneSvgGatherer::KindsOf(const Component& c) {
+    auto [it, fresh] = kinds_.try_emplace(&typeid(c));
+    if (fresh)
+        it->second = {dynamic_cast<const Collider*>(&c) != nullptr, dynamic_cast<const Camera*>(&c) != nullptr,
+                      dynamic_cast<const RectTransform*>(&c) != nullptr};
+    return it->second;
+}
+
 // Any other object as a point of the map, with its colliders in the world and its camera's view.
-void GatherPoint(const GameObject& go, const Transform& t, bool active, SceneSvgScene& scene) {
+void SceneSvgGatherer::GatherPoint(const GameObject& go, const Transform& t, bool active) {
+    SceneSvgScene& scene = *scene_;
     Vector3 p = t.position();
     scene.points.push_back({go.name(), p.x, p.z, active});
     const Camera* camera = nullptr;
     for (const auto& component : go.components()) {
         if (component->IsDead()) continue;
+        const Kinds& kinds = KindsOf(*component);
+        if (!kinds.collider && !kinds.camera) continue;
         if (const auto* c = dynamic_cast<const Collider*>(component.get())) {
             // Only colliders in the world have bounds; the others are an empty box at the object.
             if (!c->isActiveAndEnabled()) continue;
@@ -60,15 +75,13 @@ void GatherPoint(const GameObject& go, const Transform& t, bool active, SceneSvg
                              camera->orthographicSize * aspect, camera->farClipPlane, camera->orthographic});
 }
 
-void GatherObject(const GameObject& go, SceneSvgScene& scene) {
+void SceneSvgGatherer::GatherObject(const GameObject& go) {
     const Transform* t = go.transform();
     bool active = go.activeInHierarchy();
-    const auto* rect = dynamic_cast<const RectTransform*>(t);
-    if (rect && go.GetComponentInParent<Canvas>()) GatherBox(go, *rect, active, scene);
-    else GatherPoint(go, *t, active, scene);
+    const auto* rect = KindsOf(*t).rect ? dynamic_cast<const RectTransform*>(t) : nullptr;
+    if (rect && go.GetComponentInParent<Canvas>()) GatherBox(go, *rect, active, *scene_);
+    else GatherPoint(go, *t, active);
 }
-
-}  // namespace
 
 void SceneSvgGatherer::Begin(const Engine& engine, long long frame) {
     Cancel();
@@ -77,6 +90,10 @@ void SceneSvgGatherer::Begin(const Engine& engine, long long frame) {
     info_ = SceneSvgInfo(frame, engine.time);
     pending_.clear();
     lastSlice_ = 0;
+    kinds_.clear();
+    // About the size of the last picture: the lists rarely grow (and copy) under way.
+    scene_->points.reserve(lastPoints_ + lastPoints_ / 8);
+    scene_->colliders.reserve(lastColliders_ + lastColliders_ / 8);
     for (Scene* loaded : engine.loadedScenes()) {
         scene_->scenes += (scene_->scenes.empty() ? "" : ", ") + loaded->name();
         for (GameObject* root : loaded->GetRootGameObjects()) pending_.push_back({root, nullptr});
@@ -105,7 +122,7 @@ std::optional<SceneSvgGathered> SceneSvgGatherer::Continue(long long frame, Cloc
         // Destroyed, or moved since it was listed: its new parent lists it, if that one is still to come.
         if (!go || go->Parent() != next.listedBy) continue;
         ++lastSlice_;
-        GatherObject(*go, *scene_);
+        GatherObject(*go);
         if (extras_) extras_->Object(*go, info_);
         const auto& children = go->children();
         for (auto child = children.rbegin(); child != children.rend(); ++child)
@@ -117,6 +134,8 @@ std::optional<SceneSvgGathered> SceneSvgGatherer::Continue(long long frame, Cloc
 std::optional<SceneSvgGathered> SceneSvgGatherer::Finish(long long frame) {
     scene_->screenW = std::max(1, Screen::width());
     scene_->screenH = std::max(1, Screen::height());
+    lastPoints_ = scene_->points.size();
+    lastColliders_ = scene_->colliders.size();
     info_.completedAtFrame = frame;
     info_.completedAtGameTime = engine_->time;
     if (extras_) extras_->End(info_);

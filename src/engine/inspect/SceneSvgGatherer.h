@@ -15,6 +15,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -23,8 +25,10 @@
 
 namespace engine {
 
+class Component;
 class Engine;
 class GameObject;
+class Transform;
 
 class SceneSvgExtras {
 public:
@@ -72,7 +76,13 @@ private:
         Ref<GameObject> object;
         const GameObject* listedBy;  // its parent when it was listed (null for a root); compared only
     };
+    struct Kinds {
+        bool collider, camera, rect;
+    };
     std::optional<SceneSvgGathered> Finish(long long frame);
+    const Kinds& KindsOf(const Component& c);
+    void GatherObject(const GameObject& go);
+    void GatherPoint(const GameObject& go, const Transform& t, bool active);
 
     SceneSvgExtras* extras_;
     const Engine* engine_ = nullptr;
@@ -80,6 +90,8 @@ private:
     std::shared_ptr<SceneSvgScene> scene_;
     SceneSvgInfo info_;
     size_t lastSlice_ = 0;
+    size_t lastPoints_ = 0, lastColliders_ = 0;  // of the last picture finished
+    std::unordered_map<const std::type_info*, Kinds> kinds_;  // by components' types, for this picture
 };
 
 }  // namespace engine
