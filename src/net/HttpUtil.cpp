@@ -184,26 +184,6 @@ engine::Routine HttpUtil::RealGetZip(std::string url, RequestReport report, doub
     }
 }
 
-namespace {
-
-// The whole of a finished part file; nullopt when it cannot be read back.
-std::optional<ByteArray> ReadBack(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) {
-        error = "cannot read back " + file;
-        return std::nullopt;
-    }
-    ByteArray bytes(static_cast<size_t>(in.tellg()));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        error = "cannot read back " + file;
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-}  // namespace
-
 engine::Routine HttpUtil::RealGetZipResumed(std::string url, std::string partFile, RequestReport report,
                                             double timeout) {
     // Started at once, not at the end of the frame: the archive is the largest item of an
@@ -213,6 +193,9 @@ engine::Routine HttpUtil::RealGetZipResumed(std::string url, std::string partFil
     options.stallTimeout = timeout;
     // A fresh archive needs no separate size request: the first answer tells the size.
     options.sizeFromAnswer = true;
+    // The archive is tens of megabytes: read back on the worker that closes it, not inside a
+    // frame, and handed over with the close (with the fixed step on the next frame).
+    options.readBackWhenDone = true;
     // Owned by this frame: a routine stopped early pauses it, with what arrived synced to disk.
     std::unique_ptr<engine::RangeTransfer> transfer = engine::RangeTransfer::Start(url, partFile, options);
     transfer->onFetch = [url](const engine::RangeTransfer& t) {
@@ -231,16 +214,8 @@ engine::Routine HttpUtil::RealGetZipResumed(std::string url, std::string partFil
     std::string error = result.error;
     std::optional<ByteArray> bytes;
     if (result.status == engine::RangeTransferStatus::Completed) {
-        // The archive is tens of megabytes: read back on a worker, not inside a frame (with
-        // the fixed step it arrives on the next frame, as every worker's result does).
-        auto reading = engine::InBackground([partFile] {
-            std::string why;
-            std::optional<ByteArray> back = ReadBack(partFile, why);
-            return std::make_pair(std::move(back), std::move(why));
-        });
-        auto readBack = co_await reading;
-        bytes = std::move(readBack.first);
-        if (!bytes) error = readBack.second;
+        bytes = transfer->TakeBody();
+        if (!bytes) error = transfer->readBackError();
     } else if (error.empty()) {
         error = std::string("the transfer ended ") + engine::ToString(result.status);
     }

@@ -55,6 +55,34 @@ TEST_F(RangeTransferTest, FetchesAWholeFileAndKeepsNoRecord) {
     EXPECT_EQ(Requests(), 2);  // the size request and one range request
 }
 
+TEST_F(RangeTransferTest, ReadBackWhenDoneHandsTheBytesOverWithTheCompletion) {
+    struct Case {
+        const char* name;
+        bool readBack;
+        std::string onDisk;  // before the start
+    };
+    for (const Case& c : {Case{"fetched", true, ""}, Case{"resumed", true, served.substr(0, 300)},
+                          Case{"whole already", true, served}, Case{"not asked for", false, ""}}) {
+        std::error_code ec;
+        fs::remove(target, ec);
+        if (!c.onDisk.empty()) WriteText(target, c.onDisk);
+        RangeTransferOptions options;
+        options.readBackWhenDone = c.readBack;
+        auto t = RangeTransfer::Start(Url(), target, options);
+        auto r = Run(*t);
+        ASSERT_EQ(r.status, RangeTransferStatus::Completed) << c.name << ": " << r.error;
+        auto body = t->TakeBody();
+        if (!c.readBack) {
+            EXPECT_FALSE(body) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(body) << c.name << ": " << t->readBackError();
+        EXPECT_EQ(std::string(body->begin(), body->end()), served) << c.name;
+        EXPECT_FALSE(t->TakeBody()) << c.name << ": taken once";
+        EXPECT_EQ(OnDisk(), served) << c.name << ": the file stays";
+    }
+}
+
 TEST_F(RangeTransferTest, ResumesFromTheBytesOnDisk) {
     for (size_t prefix : {1u, 400u, 999u}) {
         WriteText(target, served.substr(0, prefix));

@@ -1,9 +1,12 @@
 #include "engine/web/RangeTransfer.h"
 
+#include <fstream>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <span>
@@ -230,6 +233,9 @@ struct RangeTransfer::Closing {
     std::shared_ptr<CompletionTicket> ticket;
     uint64_t length = 0;
     std::string error;
+    std::filesystem::path readBack;  // read the closed file back into `body` when set
+    std::optional<std::vector<uint8_t>> body;
+    std::string readBackError;
     void Run() {
         try {
             // Whole and checked: the record of a partial file has no more use.
@@ -240,6 +246,17 @@ struct RangeTransfer::Closing {
             error = e.what();
         }
         file.reset();
+        if (error.empty() && !readBack.empty()) ReadBack();
+    }
+    void ReadBack() {
+        std::ifstream in(readBack, std::ios::binary);
+        std::vector<uint8_t> bytes(static_cast<size_t>(length));
+        if (in && in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())) &&
+            in.peek() == std::char_traits<char>::eof()) {
+            body = std::move(bytes);
+        } else {
+            readBackError = "cannot read back " + readBack.string();
+        }
     }
 };
 
@@ -517,6 +534,7 @@ void RangeTransfer::BeginClosing() {
     phase_ = Phase::Closing;
     closing_ = std::make_shared<Closing>();
     closing_->file = std::move(file_);
+    if (options_.readBackWhenDone) closing_->readBack = path_;
     Completions* gate = CurrentCompletions();
     if (!gate) {
         closing_->Run();
@@ -534,6 +552,8 @@ void RangeTransfer::EndClosing() {
     phase_ = Phase::Verifying;  // Finish ends any phase but Done
     result_.length = c->length;
     if (!c->error.empty()) return Fail(c->error);
+    body_ = std::move(c->body);
+    readBackError_ = std::move(c->readBackError);
     Finish(RangeTransferStatus::Completed);
 }
 

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/async/Awaiters.h"
@@ -55,6 +56,9 @@ struct RangeTransferOptions {
     // round trip sooner. onSized is then not called. A file partly on disk is always sized
     // first, since its validator must be checked before anything is appended.
     bool sizeFromAnswer = false;
+    // Completed, the whole file is also read back into memory by the worker that flushes and
+    // closes it (TakeBody()), for a caller that wants the bytes: one hand-over, not two.
+    bool readBackWhenDone = false;
 };
 
 struct RangeTransferResult {
@@ -104,6 +108,10 @@ public:
     uint64_t total() const { return result_.total; }
     // length / total; 0 while the total is unknown, 1 for a completed empty file.
     float progress() const;
+    // With readBackWhenDone, once Completed: the file's bytes (taken, so once), or nullopt
+    // when it could not be read back (readBackError() says why).
+    std::optional<std::vector<uint8_t>> TakeBody() { return std::exchange(body_, std::nullopt); }
+    const std::string& readBackError() const { return readBackError_; }
 
     struct Awaiter {
         RangeTransfer* transfer;
@@ -168,6 +176,8 @@ private:
     std::vector<std::string> digests_;  // lower-case hex SHA-256s the file must match
     Sha256Stream hasher_;
     uint64_t hashed_ = 0;  // bytes of the file fed to hasher_
+    std::optional<std::vector<uint8_t>> body_;
+    std::string readBackError_;
 };
 
 }  // namespace engine
