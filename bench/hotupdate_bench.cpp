@@ -285,6 +285,15 @@ struct StepClock {
     }
 };
 
+// The launch view starts the update from inside a frame (its Start), and so does the benchmark:
+// the first frame runs Initialize and then CheckUpdate.
+engine::Task<void> InitializeAndCheck(Framework::AssetService& assets) {
+    auto init = assets.Initialize();
+    co_await init;
+    auto check = assets.CheckUpdate(nullptr);
+    co_await check;
+}
+
 // The update's chain of steps: which frame each step of one run starts or ends in, and when,
 // from the launch steps and the main thread's log lines of the transfers. Printed for the first
 // run of each mode when VANTAGE_BENCH_CHAIN is set (docs/hot-update.md lists it).
@@ -375,13 +384,15 @@ void BM_VantageFullUpdate(benchmark::State& state) {
         auto limit = start + std::chrono::duration<double>(kRunLimitSeconds);
         auto nextFrame = start;
         auto last = start;
-        // One frame, timed; paced frames start on the display's beat and step the time since the
-        // last one.
+        // One frame, timed; paced frames start on the display's beat (the first at once) and
+        // step the time since the last one.
+        bool firstFrame = true;
         auto frame = [&] {
-            if (paced) {
+            if (paced && !firstFrame) {
                 nextFrame += framePeriod;
                 std::this_thread::sleep_until(nextFrame);
             }
+            firstFrame = false;
             auto t0 = Clock::now();
             ++frameNumber;
             eng->Step(paced ? static_cast<float>(Seconds(last, t0)) : dt);
@@ -392,10 +403,9 @@ void BM_VantageFullUpdate(benchmark::State& state) {
             if (t1 > nextFrame + framePeriod) nextFrame = t1;  // a long frame drops the beats it missed
         };
         Framework::AssetService& assets = Framework::Service::ASSET();
-        auto init = assets.Initialize();
-        while (!init.IsCompleted() && Clock::now() < limit) frame();
-        auto check = assets.CheckUpdate(nullptr);
-        while (!assets.updateStatus().finished() && Clock::now() < limit) {
+        engine::Task<void> update;
+        eng->scheduler().Post([&] { update = InitializeAndCheck(assets); });
+        while (!(update.IsCompleted() && assets.updateStatus().finished()) && Clock::now() < limit) {
             frame();
             ++t.frames;
         }

@@ -76,12 +76,15 @@ TEST_F(CompletionsTest, AHandOverOfReadyWorkCanBeLimitedAndLeavesTheRestReady) {
     auto& gate = engine_->completions();
     EXPECT_EQ(gate.Deliver(engine_->frameCount + 1, false, 2), 2u);
     EXPECT_EQ(order, (std::vector<int>{1, 3}));
-    EXPECT_TRUE(gate.WaitForReady(std::chrono::steady_clock::now()));
+    const int frame = engine_->frameCount;  // the tickets' frame
+    EXPECT_TRUE(gate.WaitForReady(frame, std::chrono::steady_clock::now()));
     EXPECT_EQ(gate.Deliver(engine_->frameCount + 1, false), 2u);
     EXPECT_EQ(order, (std::vector<int>{1, 3, 4, 5}));
-    EXPECT_FALSE(gate.WaitForReady(std::chrono::steady_clock::now() + 1ms)) << "ticket 2 is not ready";
+    EXPECT_FALSE(gate.WaitForReady(frame, std::chrono::steady_clock::now() + 1ms)) << "ticket 2 is not ready";
+    // Work of an earlier frame is not waited for.
+    EXPECT_FALSE(gate.WaitForReady(frame + 1, std::chrono::steady_clock::now() + 100s));
     tickets[1]->Withdraw();
-    EXPECT_FALSE(gate.WaitForReady(std::chrono::steady_clock::now() + 100s)) << "only a withdrawn ticket is left";
+    EXPECT_FALSE(gate.WaitForReady(frame, std::chrono::steady_clock::now() + 100s)) << "only a withdrawn ticket is left";
 }
 
 TEST_F(CompletionsTest, AWithdrawnTicketIsNeitherWaitedForNorDelivered) {
@@ -137,14 +140,16 @@ TEST_F(CompletionsTest, AChainOfQuickStepsCostsAFrameEachUnlessTheWallClockFrame
     };
     // A budget of seconds: the frame waits until each step is ready, so the case is exact.
     const Case cases[] = {
-        {"fixed step: one frame per step, on fixed frames", false, 100.0, 3},
+        {"fixed step: one frame per step, on fixed frames", false, 100.0, 4},
         {"wall clock with budget: all within the first frame", true, 100.0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine_->wallClock = c.wallClock;
         engine_->completionBudget = c.budget;
-        auto task = ThreeSteps();
+        // Started inside a frame, as game code starts it: each step is work of that frame.
+        engine::Task<int> task;
+        engine_->scheduler().Post([&task] { task = ThreeSteps(); });
         for (int f = 1; f < c.framesToFinish; ++f) {
             Frames(1);
             EXPECT_FALSE(task.IsCompleted()) << "after frame " << f;
@@ -164,16 +169,22 @@ TEST_F(CompletionsTest, AChainOfQuickStepsCostsAFrameEachUnlessTheWallClockFrame
     EXPECT_EQ(task.Result(), 6);
 }
 
-TEST_F(CompletionsTest, AWallClockFrameWaitsForSlowWorkOnlyUntilItsBudgetEnds) {
+TEST_F(CompletionsTest, AWallClockFrameWaitsOnlyForWorkItStartedAndOnlyUntilItsBudgetEnds) {
     engine_->wallClock = true;
     engine_->completionBudget = 0.005;
     std::vector<int> order;
-    auto slow = Issue(&order, 1);
-    Frames(3);  // would hang if the frame waited for the work itself
-    EXPECT_FALSE(slow->delivered());
-    slow->MarkReady();
+    auto earlier = Issue(&order, 1);  // started before the frames: never waited for
+    std::shared_ptr<CompletionTicket> started;
+    engine_->scheduler().Post([&] { started = Issue(&order, 2); });
+    Frames(3);  // would hang if a frame waited for the work itself
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(started->delivered());
+    EXPECT_FALSE(earlier->delivered());
+    started->MarkReady();
+    earlier->MarkReady();
     Frames(1);
-    EXPECT_TRUE(slow->delivered());
+    EXPECT_TRUE(started->delivered());
+    EXPECT_TRUE(earlier->delivered());
 }
 
 engine::Task<int> PollUntil(const bool* done, int* polls) {
@@ -195,9 +206,10 @@ TEST_F(CompletionsTest, APollLoopGoesOnWhenItsNewsIsInWithTheWallClockAndAtFrame
         bool wallClock;
         int frame, polls;
     };
-    // Fixed step: the news comes in frame 3, after the poll's turn in that frame. Wall clock
-    // (with a budget the quick steps fit in): in frame 1, and the poll goes on right then.
-    for (const Case c : {Case{false, 4, 4}, Case{true, 1, 2}}) {
+    // The steps start inside frame 1. Fixed step: the news comes in frame 4, after the poll's
+    // turn in that frame. Wall clock (with a budget the quick steps fit in): in frame 1, and the
+    // poll goes on right then.
+    for (const Case c : {Case{false, 5, 5}, Case{true, 1, 2}}) {
         SCOPED_TRACE(c.wallClock ? "wall clock" : "fixed step");
         engine_->wallClock = c.wallClock;
         engine_->completionBudget = 100.0;
@@ -205,7 +217,8 @@ TEST_F(CompletionsTest, APollLoopGoesOnWhenItsNewsIsInWithTheWallClockAndAtFrame
         int polls = 0;
         const int started = engine_->frameCount;
         auto poll = PollUntil(&done, &polls);
-        auto steps = ThreeStepsThenSet(&done);
+        engine::Task<void> steps;
+        engine_->scheduler().Post([&steps, &done] { steps = ThreeStepsThenSet(&done); });
         while (!poll.IsCompleted()) Frames(1);
         EXPECT_EQ(poll.Result() - started, c.frame);
         EXPECT_EQ(polls, c.polls);

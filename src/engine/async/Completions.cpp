@@ -36,15 +36,17 @@ void CompletionTicket::Withdraw() {
     onDelivered_ = nullptr;
 }
 
-bool Completions::WaitForReady(std::chrono::steady_clock::time_point deadline) {
+bool Completions::WaitForReady(int frame, std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(sync_->mutex);
     auto anyReady = [this] {
         for (const auto& t : pending_)
             if (!t->withdrawn_ && t->ready_) return true;
         return false;
     };
-    // Withdrawn tickets are never ready: with only those left there is nothing to wait for.
-    if (std::all_of(pending_.begin(), pending_.end(), [](const auto& t) { return t->withdrawn_; })) return false;
+    // Withdrawn tickets are never ready; a ticket issued during `frame` is due after it.
+    bool startedThisFrame = std::any_of(pending_.begin(), pending_.end(),
+                                        [frame](const auto& t) { return !t->withdrawn_ && t->due_ > frame; });
+    if (!startedThisFrame) return anyReady();
     return sync_->readyChanged.wait_until(lock, deadline, anyReady);
 }
 

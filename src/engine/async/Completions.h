@@ -10,9 +10,10 @@
 //                the disk or the network.
 //   wall clock   (`vantage run --realtime`) a ticket is handed over at the first frame start
 //                after it became ready. Within a short budget from the frame's start the frame
-//                also keeps handing tickets over as they become ready, and the tasks waiting for
-//                them go on in the same frame (Engine::completionBudget), so a chain of quick
-//                steps (a request, its answer, the next request) need not cost a frame each.
+//                also keeps handing tickets over as they become ready, waiting for work started
+//                in that frame, and the tasks waiting for them go on in the same frame
+//                (Engine::completionBudget), so a chain of quick steps (a request, its answer,
+//                the next request) need not cost a frame each.
 //
 // Without a running engine (tools, benchmarks without a frame loop) there are no tickets: the
 // work is visible as soon as it is ready.
@@ -69,9 +70,11 @@ public:
     // Returns how many tickets were handed over. Without `fixedStep`, at most `limit` of the
     // ready ones (the rest stay ready for the next call).
     size_t Deliver(int frame, bool fixedStep, size_t limit = SIZE_MAX);
-    // Main thread, wall clock: waits until a pending ticket is ready or `deadline` passes; true
-    // when one is ready (at once if one is ready already), false with nothing pending.
-    bool WaitForReady(std::chrono::steady_clock::time_point deadline);
+    // Main thread, wall clock, during `frame`: true when a pending ticket is ready. While none
+    // is, it waits until one is or `deadline` passes, but only for work started during `frame`
+    // itself (the next step of a chain just begun): work started earlier (a long save, a large
+    // download) is not waited for, so the frames it spans stay short.
+    bool WaitForReady(int frame, std::chrono::steady_clock::time_point deadline);
 
     // Tickets issued and not delivered yet.
     size_t PendingCount() const { return pending_.size(); }

@@ -198,7 +198,7 @@ void Engine::HandOverWithinBudget(std::chrono::steady_clock::time_point frameSta
     if (!(completionBudget > 0)) return;
     const auto deadline = frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                            std::chrono::duration<double>(completionBudget));
-    while (std::chrono::steady_clock::now() < deadline && completions_.WaitForReady(deadline)) {
+    while (std::chrono::steady_clock::now() < deadline && completions_.WaitForReady(frameCount, deadline)) {
         completions_.Deliver(frameCount, false, kBatch);
         scheduler_.ResumeWoken(kPasses);
     }

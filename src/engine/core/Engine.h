@@ -113,9 +113,10 @@ public:
     bool wallClock = false;
     // With the wall clock: seconds from a frame's start during which the frame, after its
     // resumption slot, keeps handing over I/O completions as they become ready (waiting for
-    // them), so that the tasks awaiting them go on in the same frame; 0 hands them over only at
-    // frame starts. Waiting stops at the budget's end, so a frame that is long already (its own
-    // work past the budget) waits for nothing. Unused with the fixed step.
+    // work started in this frame), so that the tasks awaiting them go on in the same frame; 0
+    // hands them over only at frame starts. Waiting stops at the budget's end, so a frame that
+    // is long already (its own work past the budget) waits for nothing, and work started in
+    // earlier frames is never waited for. Unused with the fixed step.
     double completionBudget = kDefaultCompletionBudget;
     static constexpr double kDefaultCompletionBudget = 0.003;
     double RealtimeSinceStartup() const;
