@@ -166,4 +166,34 @@ TEST_F(Transforms, WatchersHearOfChangesOnceUntilThePoseIsReadAgain) {
     EXPECT_EQ(watch.changes, 3);
 }
 
+// Writing the pose a transform already has is no change (an idle character's animation does
+// it every frame): no notice, no stale pose. The smallest real change still counts, even one
+// that Vector3's == would call equal.
+TEST_F(Transforms, WritingThePoseATransformHasIsNoChange) {
+    auto* parent = GameObject::Create("p")->transform();
+    auto* child = GameObject::Create("c")->transform();
+    child->SetParent(parent, false);
+    parent->set_localPosition({1, 2, 3});
+    child->set_localRotation(Quaternion::Euler(0, 30, 0));
+    CountingWatch watch;
+    watch.Watch(child);
+    Vector3 before = child->position();
+    parent->set_localPosition(parent->localPosition());
+    parent->set_localScale(parent->localScale());
+    parent->set_localRotation(Quaternion(0, 0, 0, 2));  // the identity it has, once normalised
+    child->set_localRotation(child->localRotation());
+    child->SetLocalPositionAndRotation(child->localPosition(), child->localRotation());
+    EXPECT_EQ(watch.changes, 0);
+
+    child->set_localPosition({1e-6f, 0, 0});
+    EXPECT_EQ(watch.changes, 1);
+    EXPECT_EQ(child->position().x, before.x + 1e-6f);
+    child->position();
+    parent->set_localScale({1, 1, 1.000001f});
+    EXPECT_EQ(watch.changes, 2);
+    child->position();
+    child->SetLocalPositionAndRotation(child->localPosition(), Quaternion::Euler(0, 30.001f, 0));
+    EXPECT_EQ(watch.changes, 3);
+}
+
 }  // namespace

@@ -63,17 +63,24 @@ public:
     bool IsChildOf(const Transform* other) const;
 
     Vector3 localPosition() const { return localPosition_; }
+    // Setting the value a transform already has changes nothing and tells no one: an animation
+    // writing the same pose frame after frame (an idle character) costs its bones' colliders
+    // and bodies no work, and its kinematic bodies may go to sleep.
     void set_localPosition(Vector3 p) {
+        if (Same(p, localPosition_)) return;
         localPosition_ = p;
         MarkChanged();
     }
     Quaternion localRotation() const { return localRotation_; }
     void set_localRotation(Quaternion q) {
-        localRotation_ = q.normalized();
+        // Both before and after normalising: the rotation read back may not normalise to itself.
+        if (Same(q, localRotation_) || Same(q = q.normalized(), localRotation_)) return;
+        localRotation_ = q;
         MarkChanged();
     }
     Vector3 localScale() const { return localScale_; }
     void set_localScale(Vector3 s) {
+        if (Same(s, localScale_)) return;
         localScale_ = s;
         MarkChanged();
     }
@@ -81,8 +88,10 @@ public:
     void set_localEulerAngles(Vector3 e) { set_localRotation(Quaternion::Euler(e)); }
     // Both at once, with one change notice (animation writes bones this way).
     void SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
+        if (!Same(q, localRotation_)) q = q.normalized();
+        if (Same(p, localPosition_) && Same(q, localRotation_)) return;
         localPosition_ = p;
-        localRotation_ = q.normalized();
+        localRotation_ = q;
         MarkChanged();
     }
 
@@ -137,6 +146,10 @@ private:
     friend class TransformWatch;
     void Refresh() const;
     static void MarkStale(Transform* t);
+    // Exactly equal (Vector3's and Quaternion's == allow a small difference, which a slow
+    // animation must not lose).
+    static bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    static bool Same(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
     static void TellHierarchyChanged(Transform* t);
 
     // The cached world pose; valid while `stale_` is false. An up-to-date transform always has
