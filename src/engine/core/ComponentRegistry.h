@@ -7,6 +7,7 @@
 #include <typeindex>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldCopy.h"
 #include "engine/core/Fields.h"
 
 namespace engine {
@@ -23,6 +24,9 @@ struct ComponentType {
     std::function<void(Component&, FieldReader&)> read;
     std::function<void(const Component&, FieldWriter&)> write;
     std::function<void(const Component&, FieldInspector&)> inspect;
+    // Copies the declared fields onto a new component of the type (Instantiate), one pass at a
+    // time; after the values pass the copy's fields are checked as read ones are (CheckFields).
+    std::function<void(const Component& from, Component& to, FieldCopyPass, FieldCopyContext&)> copy;
 };
 
 // One per process: component types are part of the program, the same for every engine it makes,
@@ -52,10 +56,16 @@ public:
             t.inspect = [](const Component& c, FieldInspector& w) {
                 const_cast<T&>(static_cast<const T&>(c)).Fields(w);
             };
+            t.copy = [](const Component& from, Component& to, FieldCopyPass pass, FieldCopyContext& ctx) {
+                CopyDeclaredFields(static_cast<const T&>(from), static_cast<T&>(to), pass, ctx);
+                if constexpr (requires(T& x, ReadContext& rc) { x.CheckFields(rc); })
+                    if (pass == FieldCopyPass::Values) static_cast<T&>(to).CheckFields(ctx.read);
+            };
         } else {
             t.read = [](Component&, FieldReader&) {};
             t.write = [](const Component&, FieldWriter&) {};
             t.inspect = [](const Component&, FieldInspector&) {};
+            t.copy = [](const Component&, Component&, FieldCopyPass, FieldCopyContext&) {};
         }
         byType_[std::type_index(typeid(T))] = name;
         byName_[name] = std::move(t);

@@ -85,6 +85,7 @@ private:
     friend class Behaviour;
     friend class SceneLoader;
     friend class HierarchyBuilder;
+    friend class HierarchyCloner;
     GameObject(std::string name, bool rect);
 
     template <class T>

@@ -25,6 +25,7 @@ private:
     friend class Engine;
     friend class SceneLoader;
     friend class HierarchyBuilder;
+    friend class HierarchyCloner;
     void AddRoot(std::unique_ptr<GameObject> obj);
     std::unique_ptr<GameObject> TakeRoot(GameObject* obj);
 

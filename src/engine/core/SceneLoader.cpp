@@ -9,6 +9,7 @@
 #include "engine/core/ContentError.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/HierarchyCloner.h"
 #include "engine/core/JsonNumbers.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
@@ -367,9 +368,11 @@ GameObject* BuildCopy(const Json& root, const std::string& file, const std::vect
 
 GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
     if (!original || original->IsDead()) return nullptr;
-    std::vector<Ref<Object>> externals;
-    Json root = SceneLoader::Capture(*original, externals);
-    GameObject* copy = BuildCopy(root, "instance of '" + original->name() + "'", &externals, parent);
+    // Object by object, as the template form would give it: a template asset is built into its
+    // prefab once, when it is loaded, and every instance is copied from that.
+    GameObject* copy = HierarchyCloner::Clone(*original, parent ? parent->gameObject() : nullptr,
+                                              Engine::Current().SceneForNewObjects());
+    copy->set_name(copy->name() + "(Clone)");
     if (parent && worldPositionStays) {
         copy->transform()->set_position(original->transform()->position());
         copy->transform()->set_rotation(original->transform()->rotation());

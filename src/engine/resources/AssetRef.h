@@ -5,12 +5,13 @@
 // loaded and held: it stays loaded while the field refers to it. An asset set from code is held by
 // whoever loaded or made it, as with any Ref; once destroyed, the field reads null.
 //
-// Cloning writes a content-loaded asset as its path, which loads the same asset again (the same
-// object while anyone holds it); an asset set from code is copied as a reference to that object.
+// A copy of the component (Instantiate) refers to the same asset and holds it as the original
+// does; an asset set from code is copied as a reference to that object.
 #include <memory>
 #include <string>
 
 #include "engine/core/ContentError.h"
+#include "engine/core/FieldCopy.h"
 #include "engine/core/Fields.h"
 #include "engine/resources/Asset.h"
 #include "engine/resources/AssetDatabase.h"
@@ -51,6 +52,7 @@ public:
 
 private:
     friend struct FieldCodec<AssetRef<T>>;
+    friend struct FieldCopy<AssetRef<T>>;
     Ref<T> ref_;
     std::shared_ptr<AssetRecord> held_;
 };
@@ -81,6 +83,23 @@ struct FieldCodec<AssetRef<T>> {
         if (!file.empty()) return file;
         return ctx.refer ? ctx.refer(v.get()) : Json(v->name());
     }
+};
+
+template <class T>
+struct FieldCopy<AssetRef<T>> {
+    static constexpr bool kHasReferences = true;
+    // A content asset is the same asset, held by the copy too; an object set from code is a
+    // reference like any other (into the copy when it is part of the hierarchy).
+    static void Values(const AssetRef<T>& from, AssetRef<T>& to, FieldCopyContext&) {
+        if (from && FromContent(from)) to = from;
+        else to.Set(nullptr);
+    }
+    static void References(const AssetRef<T>& from, AssetRef<T>& to, const CloneMap& map) {
+        if (from && !FromContent(from)) to.ref_ = Ref<T>(dynamic_cast<T*>(map.Map(from.get())));
+    }
+
+private:
+    static bool FromContent(const AssetRef<T>& r) { return r.held_ && r.held_->object() == r.get(); }
 };
 
 }  // namespace engine
