@@ -7,7 +7,7 @@
 //
 // What it builds, and what each costs the frame:
 //   tree       the loaded scenes' objects, in slices of at most kSliceBudget per frame, a new one
-//              started at most every kTreeInterval, and less often when it costs more than 2%
+//              started at most every kTreeInterval, and less often when it costs more than 1%
 //              of the frames' time
 //   details    the fields of the objects clients asked for (at most InspectorState::kWatched),
 //              at most every kDetailInterval
@@ -46,9 +46,8 @@ public:
     static constexpr std::chrono::milliseconds kMapInterval{1000};
     static constexpr std::chrono::milliseconds kListInterval{500};
     // After a tree or a map whose slices took G in all, the next one starts at least kTreeShare * G
-    // or kMapShare * G after it began: on a large scene the tree takes at most 2% of the frames'
-    // time and the map 1%.
-    static constexpr int kTreeShare = 50;
+    // or kMapShare * G after it began: on a large scene each takes at most 1% of the time.
+    static constexpr int kTreeShare = 100;
     static constexpr int kMapShare = 100;
 
     // Hooks the log and the analytics events of `engine`'s run until destroyed.
