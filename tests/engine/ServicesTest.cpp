@@ -1,5 +1,6 @@
 // The log's hooks and sinks, stored settings, input, and the seeded generator.
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -9,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -205,6 +207,27 @@ TEST_F(Services, AnEngineInsideAnotherHasItsOwnGeneratorAndInput) {
     Random::InitState(3);
     Random::value();
     EXPECT_EQ(Random::value(), second);  // the outer sequence went on where it was
+}
+
+TEST_F(Services, AnEngineInsideAnotherHasItsOwnFoldersQuitRequestAndScreen) {
+    Screen::SetResolution(800, 600, false);
+    auto innerData = dataDir / "inner";
+    {
+        EngineSettings settings = Settings();
+        settings.persistentDataPath = innerData;
+        settings.screenWidth = 640;
+        Engine inner(settings);
+        EXPECT_EQ(Application::persistentDataPath(), innerData.string());
+        EXPECT_TRUE(std::filesystem::is_directory(innerData));
+        EXPECT_EQ(Screen::width(), 640);
+        Application::Quit(3);
+        EXPECT_TRUE(Application::quitRequested());
+    }
+    EXPECT_EQ(Application::persistentDataPath(), dataDir.string());
+    EXPECT_EQ(Screen::width(), 800);
+    EXPECT_FALSE(Screen::fullScreen());
+    EXPECT_FALSE(Application::quitRequested());
+    EXPECT_EQ(Application::exitCode(), 0);
 }
 
 }  // namespace

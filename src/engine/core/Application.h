@@ -1,4 +1,7 @@
 #pragma once
+// The running engine's application and screen: set from its settings when it is made, so an
+// engine made inside another never changes the outer one's folders, quit request or screen.
+// Everything but isPlaying needs a running engine.
 #include <string>
 
 namespace engine {

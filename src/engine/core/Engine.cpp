@@ -33,7 +33,7 @@ void Engine::AddStartupHook(void (*hook)(Engine&)) {
     if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
 }
 
-void ResetApplicationState(const EngineSettings& settings);  // Application.cpp
+void StartApplicationState(Engine& engine);  // Application.cpp
 
 Engine::Engine(EngineSettings settings) : settings_(std::move(settings)) {
     {
@@ -43,7 +43,7 @@ Engine::Engine(EngineSettings settings) : settings_(std::move(settings)) {
     }
     active_ = std::make_unique<Scene>("Untitled");
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
-    ResetApplicationState(settings_);
+    StartApplicationState(*this);  // the data folder exists from the start
     PlayerPrefs::Load();
     ComponentRegistry::Instance();  // registers the engine's own types
     for (auto hook : StartupHooks()) hook(*this);
