@@ -4,8 +4,6 @@
 // reloaded template gives copies of its new content; a failed copy leaves nothing behind.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -29,6 +27,7 @@
 #include "engine/resources/Texture2D.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiModule.h"
+#include "WrittenForm.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -142,45 +141,9 @@ const Case kCases[] = {
             {"type": "CanvasGroup", "enabled": false, "fields": {"alpha": 2, "ignoreParentGroups": true}}]}]})"},
 };
 
-// A hierarchy in the template form, and the objects outside it that it refers to, in order.
-struct Written {
-    Json json;
-    std::vector<Object*> outside;
-};
-Written WriteOut(const GameObject& go) {
-    std::vector<Ref<Object>> refs;
-    Written w;
-    w.json = SceneLoader::Capture(go, refs);
-    for (auto& r : refs) w.outside.push_back(r.get());
-    return w;
-}
-
-// Equal JSON, numbers up to float rounding: a copied rotation is normalised as a written one
-// reads back, which may move its last bit.
-bool SameJson(const Json& a, const Json& b) {
-    if (a.is_number() && b.is_number()) {
-        double x = a.get<double>(), y = b.get<double>();
-        return std::fabs(x - y) <= 1e-6 * std::max(1.0, std::fabs(x));
-    }
-    if (a.type() != b.type() || a.size() != b.size()) return false;
-    if (a.is_array()) {
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!SameJson(a[i], b[i])) return false;
-        return true;
-    }
-    if (a.is_object()) {
-        for (auto it = a.begin(); it != a.end(); ++it)
-            if (!b.contains(it.key()) || !SameJson(*it, b[it.key()])) return false;
-        return true;
-    }
-    return a == b;
-}
-
-::testing::AssertionResult Same(const Written& got, const Written& want) {
-    if (SameJson(got.json, want.json) && got.outside == want.outside) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got.json.dump(1) << "\nwant " << want.json.dump(1)
-                                         << "\nobjects outside: " << got.outside.size() << " and " << want.outside.size();
-}
+using vtest::Same;
+using vtest::WriteOut;
+using vtest::Written;
 
 class Instantiating : public vtest::WorldTest {
 protected:
