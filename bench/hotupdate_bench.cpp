@@ -7,10 +7,11 @@
 //               read AES-256 entries, and the comparison must unpack the same bytes on both
 //               sides.
 //   BM_VantageFullUpdate : a fresh engine and data folder per iteration (outside the timing),
-//               then AssetService::Initialize + CheckUpdate until the run finishes. /0: frames
-//               stepped back to back with the fixed step (each frame waits for the I/O due on
-//               it); /1: paced, one frame per 1/60 s of real time with the wall clock, as on a
-//               phone, reporting the longest main-thread frame. Timed: version file, signed
+//               then AssetService::Initialize + CheckUpdate, started inside the first frame as
+//               the launch view starts them, until the run finishes. /0: frames stepped back to
+//               back with the fixed step (each frame waits for the I/O due on it); /1: paced,
+//               the first frame at once and then one per 1/60 s of real time with the wall
+//               clock, as on a phone, reporting the longest main-thread frame. Timed: version file, signed
 //               asset list (Ed25519 verify), 201 downloads (6 connections), SHA-256 of every
 //               item while it arrives, staging, archive unpacking (1024-byte blocks), digests of
 //               the unpacked files, syncfs, journal, switch-in.
@@ -265,7 +266,7 @@ struct Fixture {
 // reports (downloads started, each download's success).
 struct UpdateTimes {
     double total = 0;
-    double lists = 0;      // Initialize, version file, asset list (signature checked), cache written
+    double lists = 0;      // Initialize, version file, asset list (signature checked)
     double downloads = 0;  // the 201 downloads, up to the last success
     double save = 0;       // staging, unpacking, digests, syncfs, journal, switch-in, event
     double frames = 0;
