@@ -230,4 +230,21 @@ TEST_F(Services, AnEngineInsideAnotherHasItsOwnFoldersQuitRequestAndScreen) {
     EXPECT_EQ(Application::exitCode(), 0);
 }
 
+TEST_F(Services, AnEngineInsideAnotherHoldsTheStoredSettingsOfItsOwnDataFolder) {
+    PlayerPrefs::SetInt("level", 4);
+    {
+        EngineSettings settings = Settings();
+        settings.persistentDataPath = dataDir / "tool";
+        Engine inner(settings);
+        EXPECT_FALSE(PlayerPrefs::HasKey("level"));
+        PlayerPrefs::SetInt("level", 9);
+        PlayerPrefs::Save();
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 4);
+    PlayerPrefs::Save();
+    engine_.reset();
+    engine_ = std::make_unique<Engine>(Settings());
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 4);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/JsonNumbers.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
@@ -15,8 +16,12 @@
 namespace engine {
 
 namespace {
-nlohmann::json store = nlohmann::json::object();
-bool dirty = false;
+// The running engine's settings, read from its data folder when it starts.
+struct Prefs {
+    nlohmann::json store = nlohmann::json::object();
+    bool dirty = false;
+};
+Prefs& P() { return Engine::Current().Get<Prefs>(); }
 
 std::filesystem::path PrefsFile() { return std::filesystem::path(Application::persistentDataPath()) / "playerprefs.json"; }
 
@@ -24,8 +29,8 @@ std::filesystem::path PrefsFile() { return std::filesystem::path(Application::pe
 // as the fallback.
 template <class T>
 T Get(const std::string& key, const T& fallback) {
-    auto it = store.find(key);
-    if (it == store.end()) return fallback;
+    auto it = P().store.find(key);
+    if (it == P().store.end()) return fallback;
     if constexpr (std::is_arithmetic_v<T>) {
         return NumberAs<T>(*it).value_or(fallback);
     } else {
@@ -39,8 +44,8 @@ void Set(const std::string& key, nlohmann::json value) {
     if (!IsValidUtf8(key)) throw std::invalid_argument("PlayerPrefs: a key must be UTF-8 text");
     if (value.is_string() && !IsValidUtf8(value.get_ref<const std::string&>()))
         throw std::invalid_argument("PlayerPrefs: the value of \"" + key + "\" is not UTF-8 text; not stored");
-    store[key] = std::move(value);
-    dirty = true;
+    P().store[key] = std::move(value);
+    P().dirty = true;
 }
 }  // namespace
 
@@ -50,17 +55,17 @@ float PlayerPrefs::GetFloat(const std::string& key, float d) { return Get<float>
 void PlayerPrefs::SetFloat(const std::string& key, float v) { Set(key, v); }
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& d) { return Get<std::string>(key, d); }
 void PlayerPrefs::SetString(const std::string& key, const std::string& v) { Set(key, v); }
-bool PlayerPrefs::HasKey(const std::string& key) { return store.contains(key); }
+bool PlayerPrefs::HasKey(const std::string& key) { return P().store.contains(key); }
 void PlayerPrefs::DeleteKey(const std::string& key) {
-    dirty = store.erase(key) > 0 || dirty;
+    P().dirty = P().store.erase(key) > 0 || P().dirty;
 }
 void PlayerPrefs::DeleteAll() {
-    store = nlohmann::json::object();
-    dirty = true;
+    P().store = nlohmann::json::object();
+    P().dirty = true;
 }
 
 void PlayerPrefs::Save() {
-    if (!dirty) return;
+    if (!P().dirty) return;
     auto file = PrefsFile();
     auto tmp = file;
     tmp += ".tmp";
@@ -68,7 +73,7 @@ void PlayerPrefs::Save() {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         // Set keeps every text UTF-8; should anything else slip in, it is replaced rather than
         // ending the process at quit.
-        out << store.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+        out << P().store.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
         if (!out.flush()) {
             Log::Error("PlayerPrefs: cannot write " + tmp.string());
             return;
@@ -80,18 +85,18 @@ void PlayerPrefs::Save() {
         Log::Error("PlayerPrefs: cannot replace " + file.string() + ": " + ec.message());
         return;
     }
-    dirty = false;
+    P().dirty = false;
 }
 
 void PlayerPrefs::Load() {
-    store = nlohmann::json::object();
-    dirty = false;
+    P().store = nlohmann::json::object();
+    P().dirty = false;
     std::ifstream in(PrefsFile(), std::ios::binary);
     if (!in) return;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto parsed = TryParseJsonText<nlohmann::json>(text);
     if (parsed && parsed->is_object()) {
-        store = std::move(*parsed);
+        P().store = std::move(*parsed);
         return;
     }
     // Kept aside, not overwritten by the next save: the settings start empty.

@@ -3,7 +3,8 @@
 // ("playerprefs.json"), written atomically on Save and when the application quits. A key or text
 // that is not valid UTF-8 is refused by the Set call (std::invalid_argument); a value stored
 // under another type, or a number that does not fit, reads as the default; a damaged file is
-// kept aside as "playerprefs.json.corrupt" and the settings start empty.
+// kept aside as "playerprefs.json.corrupt" and the settings start empty. Each engine holds the
+// settings of its own data folder, read when it starts; using them needs a running engine.
 #include <string>
 
 namespace engine {
