@@ -199,6 +199,51 @@ TEST_F(Lifecycle, DisabledBehaviourGetsNoUpdateButKeepsAwake) {
     EXPECT_EQ(journal, (std::vector<std::string>{"d.OnEnable", "d.Start", "d.Update", "d.LateUpdate"}));
 }
 
+// A behaviour without an Update or LateUpdate of its own is left out of that pass after its
+// first frame; the others keep their wake order, across a behaviour that waits inactive, one
+// that is disabled for a while and one destroyed by another's Update.
+TEST_F(Lifecycle, PassesKeepWakeOrderWhileBehavioursWithoutWorkInThemAreLeftOut) {
+    struct UpdateOnly : Behaviour {
+        std::string tag;
+        void Update() override { journal.push_back(tag + ".Update"); }
+    };
+    struct LateOnly : Behaviour {
+        std::string tag;
+        void LateUpdate() override { journal.push_back(tag + ".LateUpdate"); }
+    };
+    struct Marker : Behaviour {};
+    auto* a = GameObject::Create("a")->AddComponent<UpdateOnly>();
+    a->tag = "a";
+    GameObject::Create("m1")->AddComponent<Marker>();
+    auto* l = GameObject::Create("l")->AddComponent<LateOnly>();
+    l->tag = "l";
+    GameObject* waiting = GameObject::Create("w");
+    waiting->SetActive(false);
+    Make("w", waiting);  // wakes when first activated, so after the ones below
+    Probe* d = Make("d");
+    Probe* doomed = Make("x");
+    GameObject::Create("m2")->AddComponent<Marker>();
+    d->onUpdate = [doomed = Ref<Probe>(doomed)](Probe&) {
+        if (doomed) Object::DestroyImmediate(doomed->gameObject());
+    };
+    Frames(2);
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Update", "d.Update", "l.LateUpdate", "d.LateUpdate"}));
+
+    a->set_enabled(false);
+    waiting->SetActive(true);
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"w.Start", "d.Update", "w.Update", "l.LateUpdate", "d.LateUpdate",
+                                                 "w.LateUpdate"}));
+    a->set_enabled(true);
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Update", "d.Update", "w.Update", "l.LateUpdate", "d.LateUpdate",
+                                                 "w.LateUpdate"}));
+}
+
 TEST_F(Lifecycle, CallByNameReachesRegisteredHandler) {
     auto* go = GameObject::Create("NativeReceiver");
     std::string got;

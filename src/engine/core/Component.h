@@ -63,8 +63,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // These defaults mark the behaviour as one with nothing to do in that pass, as OnGUI does
+    // below: the frame loop calls a behaviour without its own Update or LateUpdate once and
+    // then leaves it out of that pass, so a crowd of marker behaviours costs the passes nothing.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -74,6 +77,8 @@ public:
     // behaviours costs the pass a flag test each instead of two calls a frame.
     virtual void OnGUI() { noGui_ = true; }
     bool HasNoGui() const { return noGui_; }
+    bool HasNoUpdate() const { return noUpdate_; }
+    bool HasNoLateUpdate() const { return noLateUpdate_; }
     // The gizmo pass, run only when the player is asked to draw gizmos (authoring).
     virtual void OnDrawGizmos() {}
 
@@ -97,6 +102,8 @@ private:
     bool enableState_ = false;
     bool tornDown_ = false;
     bool noGui_ = false;
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::map<std::string, std::function<void(const std::string&)>> messages_;
 };

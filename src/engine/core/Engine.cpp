@@ -140,7 +140,21 @@ void Engine::RunHooks(FrameSlot slot) {
     hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn; }), hooks_.end());
 }
 
-void Engine::RegisterBehaviour(Behaviour* b) { behaviours_.push_back(Ref<Behaviour>(b)); }
+void Engine::RegisterBehaviour(Behaviour* b) {
+    Ref<Behaviour> ref(b);
+    behaviours_.push_back(ref);
+    unstarted_.push_back(ref);
+    updaters_.push_back(ref);
+    lateUpdaters_.push_back(ref);
+    guiCandidates_.push_back(std::move(ref));
+}
+
+void Engine::Compact(std::vector<Ref<Behaviour>>& list, bool (*done)(const Behaviour&)) {
+    std::erase_if(list, [done](const Ref<Behaviour>& r) {
+        const Behaviour* b = r.get();
+        return !b || done(*b);
+    });
+}
 
 std::vector<Behaviour*> Engine::LiveBehaviours() {
     std::vector<Behaviour*> out;
@@ -152,6 +166,17 @@ void Engine::LiveBehaviours(std::vector<Behaviour*>& out) {
     out.clear();
     for (auto& r : behaviours_)
         if (r) out.push_back(r.get());
+}
+
+void Engine::GuiBehaviours(std::vector<Behaviour*>& out) {
+    out.clear();
+    bool stale = false;
+    for (auto& r : guiCandidates_) {
+        Behaviour* b = r.get();
+        if (!b || b->HasNoGui()) stale = true;
+        else out.push_back(b);
+    }
+    if (stale) Compact(guiCandidates_, [](const Behaviour& b) { return b.HasNoGui(); });
 }
 
 void Engine::Step(float dt) {
@@ -221,27 +246,45 @@ void Engine::RunFixedSteps() {
 
 void Engine::RunStarts() {
     // Behaviours enabled by now start before their first Update; those added during this
-    // frame's Update start in the next frame.
-    size_t count = behaviours_.size();
+    // frame's Update start in the next frame. One that is inactive or disabled waits its turn.
+    const size_t count = unstarted_.size();
+    bool stale = false;
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i].get();
-        if (!b || b->started_ || !b->isActiveAndEnabled()) continue;
+        Behaviour* b = unstarted_[i].get();
+        if (!b || b->started_) {
+            stale = true;
+            continue;
+        }
+        if (!b->isActiveAndEnabled()) continue;
         b->started_ = true;
+        stale = true;
         GuardedCall(*b, "Start", [b] { b->Start(); });
     }
+    if (stale) Compact(unstarted_, [](const Behaviour& b) { return b.started_; });
 }
 
 void Engine::RunUpdates(bool late) {
-    size_t count = behaviours_.size();
+    // By index over the behaviours present when the pass began: one added during it (which
+    // has not started yet) waits for the next frame.
+    std::vector<Ref<Behaviour>>& list = late ? lateUpdaters_ : updaters_;
+    const size_t count = list.size();
+    bool stale = false;
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i].get();
-        if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
-        if (late) {
-            GuardedCall(*b, "LateUpdate", [b] { b->LateUpdate(); });
-        } else {
-            GuardedCall(*b, "Update", [b] { b->Update(); });
+        Behaviour* b = list[i].get();
+        if (!b) {
+            stale = true;
+            continue;
         }
+        if (!b->started_ || !b->isActiveAndEnabled()) continue;
+        if (late) GuardedCall(*b, "LateUpdate", [b] { b->LateUpdate(); });
+        else GuardedCall(*b, "Update", [b] { b->Update(); });
+        // Read through the list again: the call may have destroyed the behaviour.
+        const Behaviour* after = list[i].get();
+        stale = stale || !after || (late ? after->noLateUpdate_ : after->noUpdate_);
     }
+    if (!stale) return;
+    if (late) Compact(list, [](const Behaviour& b) { return b.noLateUpdate_; });
+    else Compact(list, [](const Behaviour& b) { return b.noUpdate_; });
 }
 
 void Engine::SendApplicationPause(bool paused) {

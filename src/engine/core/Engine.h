@@ -134,6 +134,9 @@ public:
     std::vector<Behaviour*> LiveBehaviours();
     // The same into `out` (cleared first), so that a pass run every frame can keep one buffer.
     void LiveBehaviours(std::vector<Behaviour*>& out);
+    // The live behaviours that may have a GUI, in wake order, into `out` (cleared first): those
+    // whose OnGUI is the default have marked themselves and are left out for good.
+    void GuiBehaviours(std::vector<Behaviour*>& out);
 
 private:
     template <class T>
@@ -152,6 +155,9 @@ private:
     void SwitchScene();
     void RunStarts();
     void RunUpdates(bool late);
+    // Drops destroyed behaviours, and those `done` says have no more use for the pass, keeping
+    // the order of the rest.
+    static void Compact(std::vector<Ref<Behaviour>>& list, bool (*done)(const Behaviour&));
     void RunFixedSteps();
     void RunHooks(FrameSlot slot);
     void RunDestruction();
@@ -164,6 +170,14 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<Ref<Behaviour>> behaviours_;
+    // The passes' own lists, in wake order: the behaviours not started yet, and those that may
+    // have an Update, a LateUpdate or an OnGUI of their own. A behaviour leaves a list once it
+    // is destroyed, has started, or turns out to keep the default callback, so a frame visits
+    // only the behaviours with work in it (a crowd of NPCs is mostly parts that have none).
+    std::vector<Ref<Behaviour>> unstarted_;
+    std::vector<Ref<Behaviour>> updaters_;
+    std::vector<Ref<Behaviour>> lateUpdaters_;
+    std::vector<Ref<Behaviour>> guiCandidates_;
     struct PendingDestroy {
         Ref<Object> obj;
         double due;

@@ -104,11 +104,9 @@ void RenderState::RenderCameras() {
 }
 
 void RenderState::RunGuiPass() {
-    // The list is kept from frame to frame: a pass over thousands of behaviours allocates nothing
-    // once it has grown to their number.
-    engine_.LiveBehaviours(guiBehaviours_);
-    // A behaviour whose OnGUI is the default marked itself on its first pass and is left out.
-    std::erase_if(guiBehaviours_, [](Behaviour* b) { return b->HasNoGui(); });
+    // The list is kept from frame to frame: a pass allocates nothing once it has grown. A
+    // behaviour whose OnGUI is the default marked itself on its first pass and is left out.
+    engine_.GuiBehaviours(guiBehaviours_);
     inGuiPass = true;
     for (EventType type : {EventType::Layout, EventType::Repaint}) {
         for (Behaviour* b : guiBehaviours_) {
