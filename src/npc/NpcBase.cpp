@@ -73,17 +73,14 @@ void NpcBase::ExceptRespTimer(float respTime, engine::lua::Function callback) {
 }
 
 void NpcBase::ExceptRespTimer(float respTime, std::function<void()> callback) {
-    engine::Ref<NpcBase> self(this);
-    int id = reactions_.Schedule(
-        respTime,
-        [self, callback = std::move(callback)](int firedId) {
-            // Forget the id before the callback runs, unless a newer reaction has taken its
-            // place, so that a callback that schedules again keeps its new id.
-            if (NpcBase* npc = self.get(); npc && npc->respTimerId == firedId && firedId > 0) npc->respTimerId = 0;
-            if (callback) callback();
-        },
-        Id);
+    int id = reactions_.Schedule(respTime, std::move(callback), Id);
     if (id != 0) respTimerId = id;
+}
+
+void NpcBase::ForgetFiredReaction(int firedId) {
+    // Before the callback runs, unless a newer reaction has taken its place, so that a callback
+    // that schedules again keeps its new id.
+    if (firedId > 0 && respTimerId == firedId) respTimerId = 0;
 }
 
 void NpcBase::RemoveExceptRespTimer() {

@@ -139,6 +139,7 @@ protected:
 
 private:
     void RegisterStates();
+    void ForgetFiredReaction(int firedId);
 
     struct CreatedPose {
         engine::Ref<engine::Transform> part;
@@ -147,7 +148,7 @@ private:
         engine::Vector3 localScale;
     };
 
-    NpcReactions reactions_;
+    NpcReactions reactions_{[this](int firedId) { ForgetFiredReaction(firedId); }};
     std::vector<CreatedPose> createdPose_;
 };
 

@@ -9,48 +9,81 @@ namespace FPS::Scripts::Npc {
 
 using Framework::Utilities::TimerHelper;
 
-NpcReactions::~NpcReactions() {
-    CancelAll();
-    *self_ = nullptr;
-}
+// Pending timers are cancelled here, and the service drops the callbacks of the timers it no
+// longer holds, so no timer's callback reaches this list once it is gone.
+NpcReactions::~NpcReactions() { CancelAll(); }
 
-int NpcReactions::Schedule(float delay, std::function<void(int)> onFire, int ownerId) {
+int NpcReactions::Schedule(float delay, std::function<void()> onFire, int ownerId) {
     TimerHelper* service = TimerHelper::Instance();
-    // The id is known only once the service has made the timer; a delay under a millisecond
-    // fires inside the call, before it is known, and reports -1.
-    auto firedId = std::make_shared<int>(-1);
-    std::weak_ptr<NpcReactions*> list = self_;
+    // Listed before the service is asked: a delay under a millisecond fires inside the call.
+    const uint64_t ticket = ++nextTicket_;
+    pending_.push_back({ticket, engine::Ref<TimerHelper>(), 0, 0, std::move(onFire)});
     int id = 0;
     try {
-        id = service->AddOneTimeCallTimer(delay, [list, firedId, onFire] {
-            if (auto alive = list.lock(); alive && *alive) (*alive)->Forget(*firedId);
-            if (onFire) onFire(*firedId);
-        });
+        // Two words: the service keeps it without an allocation of its own.
+        id = service->AddOneTimeCallTimer(delay, [this, ticket] { Fire(ticket); });
     } catch (const Framework::Utilities::TimerLimitError& e) {
+        Erase(ticket);
         engine::Log::Error("NpcBase(" + std::to_string(ownerId) + ") >> ExceptRespTimer: the reaction was refused, " +
                            e.what());
         return 0;
     }
-    if (id <= 0) return id;
-    *firedId = id;
-    for (const auto& record : service->handlers())
-        if (record->id == id) pending_.push_back({engine::Ref<TimerHelper>(service), id, record->generation});
+    if (id <= 0) {
+        Erase(ticket);  // it has run already (and is no longer listed), or never will
+        return id;
+    }
+    Pending* p = Find(ticket);
+    if (!p) return id;
+    for (const auto& record : service->handlers()) {
+        if (record->id == id) {
+            p->service = engine::Ref<TimerHelper>(service);
+            p->id = id;
+            p->generation = record->generation;
+            return id;
+        }
+    }
+    Erase(ticket);  // not the service's any more
     return id;
 }
 
-void NpcReactions::Forget(int id) {
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [id](const Pending& p) { return p.id == id; }),
-                   pending_.end());
+void NpcReactions::Fire(uint64_t ticket) {
+    Pending* p = Find(ticket);
+    if (!p) return;
+    const int firedId = p->id > 0 ? p->id : -1;
+    std::function<void()> onFire = std::move(p->onFire);
+    Erase(ticket);
+    // From here on the list is not touched: the callback may end the NPC and this list with it.
+    if (beforeEachFire_) beforeEachFire_(firedId);
+    if (onFire) onFire();
+}
+
+NpcReactions::Pending* NpcReactions::Find(uint64_t ticket) {
+    for (Pending& p : pending_)
+        if (p.ticket == ticket) return &p;
+    return nullptr;
+}
+
+void NpcReactions::Erase(uint64_t ticket) {
+    std::erase_if(pending_, [ticket](const Pending& p) { return p.ticket == ticket; });
+}
+
+size_t NpcReactions::PendingCount() const {
+    return static_cast<size_t>(std::count_if(pending_.begin(), pending_.end(), [](const Pending& p) { return p.id > 0; }));
 }
 
 bool NpcReactions::IsPending(int id) const {
-    return std::any_of(pending_.begin(), pending_.end(), [id](const Pending& p) { return p.id == id; });
+    return id > 0 && std::any_of(pending_.begin(), pending_.end(), [id](const Pending& p) { return p.id == id; });
 }
 
 void NpcReactions::CancelAll() {
-    std::vector<Pending> cancelling;
-    cancelling.swap(pending_);
-    for (const Pending& p : cancelling) {
+    // Taken out first: letting go of the callbacks may run whatever their captures do as they
+    // go, scheduling or cancelling again included. The working list keeps its capacity; a
+    // cancel from inside a cancel takes a list of its own.
+    std::vector<Pending> nested;
+    std::vector<Pending>& taken = !cancelInProgress_ ? cancelling_ : nested;
+    taken.swap(pending_);
+    cancelInProgress_ = true;
+    for (const Pending& p : taken) {
         TimerHelper* service = p.service.get();
         if (!service) continue;  // the service is gone, and its timers with it
         for (const auto& record : service->handlers()) {
@@ -60,6 +93,8 @@ void NpcReactions::CancelAll() {
             }
         }
     }
+    taken.clear();
+    if (&taken == &cancelling_) cancelInProgress_ = false;
 }
 
 }  // namespace FPS::Scripts::Npc

@@ -4,9 +4,12 @@
 // pending. This list remembers each pending timer by id and by the service's record generation,
 // forgets it the moment it fires, and cancels only timers that are still exactly the ones it
 // made: a cancel never reaches another owner's timer that now holds a reused id.
+//
+// Scheduling allocates nothing once the list has held as many reactions as it ever holds at
+// once: the list keeps each reaction's callback itself, and the timer is given only a small
+// call back into the list (which the timer service stores without allocating).
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,33 +23,44 @@ namespace FPS::Scripts::Npc {
 
 class NpcReactions {
 public:
-    NpcReactions() = default;
+    // `beforeEachFire(id)` runs when a timer fires, after the list has forgotten it and before
+    // the reaction's callback (the id is -1 for a reaction that came at once).
+    explicit NpcReactions(std::function<void(int)> beforeEachFire = nullptr)
+        : beforeEachFire_(std::move(beforeEachFire)) {}
     NpcReactions(const NpcReactions&) = delete;
     NpcReactions& operator=(const NpcReactions&) = delete;
     ~NpcReactions();
 
-    // Schedules `onFire` `delay` seconds from now. `onFire` receives the fired timer's id after
-    // the timer has been forgotten here. Returns the id, -1 when the delay is under a
-    // millisecond (then `onFire(-1)` has already run), or 0 when the service refused the timer
+    // Schedules `onFire` `delay` seconds from now. Returns the id, -1 when the delay is under a
+    // millisecond (then `onFire` has already run), or 0 when the service refused the timer
     // (every id in use; logged as an error naming the NPC `ownerId`).
-    int Schedule(float delay, std::function<void(int)> onFire, int ownerId);
-    // Cancels every pending timer this list made.
+    int Schedule(float delay, std::function<void()> onFire, int ownerId);
+    // Cancels every pending timer this list made, in the order they were scheduled.
     void CancelAll();
-    size_t PendingCount() const { return pending_.size(); }
+    size_t PendingCount() const;
     bool IsPending(int id) const;
 
 private:
     struct Pending {
+        // Names the reaction to the timer's call back into the list; never reused.
+        uint64_t ticket = 0;
         engine::Ref<Framework::Utilities::TimerHelper> service;
-        int id = 0;
+        int id = 0;  // 0 until the service has made the timer
         uint64_t generation = 0;
+        std::function<void()> onFire;
     };
-    void Forget(int id);
+    // The timer's callback: takes the reaction out of the list, then runs it.
+    void Fire(uint64_t ticket);
+    Pending* Find(uint64_t ticket);
+    void Erase(uint64_t ticket);
 
+    std::function<void(int)> beforeEachFire_;
+    // In the order scheduled. Erasing keeps the capacity, so steady scheduling reuses it.
     std::vector<Pending> pending_;
-    // Shared with the timers' callbacks, which outlive neither this list nor its pending timers
-    // but must not touch it once it is gone.
-    std::shared_ptr<NpcReactions*> self_ = std::make_shared<NpcReactions*>(this);
+    // CancelAll's working list, kept for its capacity, and whether it is in use.
+    std::vector<Pending> cancelling_;
+    bool cancelInProgress_ = false;
+    uint64_t nextTicket_ = 0;
 };
 
 }  // namespace FPS::Scripts::Npc
