@@ -25,26 +25,20 @@
 #include "AllocationCounter.h"
 #include "InspectorClient.h"
 #include "assets/AddressableUtils.h"
-#include "engine/anim/AnimModule.h"
-#include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/math/Rect.h"
-#include "engine/physics/PhysicsModule.h"
-#include "engine/render/RenderModule.h"
 #include "engine/tween/PathTween.h"
-#include "engine/tween/TweenModule.h"
 #include "inspect/Inspector.h"
 #include "inspect/InspectorApi.h"
 #include "inspect/MapExtras.h"
 #include "inspect/TreeBuilder.h"
 #include "npc/NpcBase.h"
-#include "npc/NpcModule.h"
 #include "npc/NpcSystem.h"
+#include "npc/NpcModules.h"
 #include "npc/level/LevelFiles.h"
 #include "util/TimerHelper.h"
-#include "util/UtilModule.h"
 #include "util/script/ExtendFunction.h"
 
 namespace {
@@ -73,13 +67,7 @@ struct World {
 
     World() {
         engine::Log::SetConsole(false);
-        engine::RegisterRenderModule();
-        engine::RegisterPhysicsModule();
-        engine::RegisterAnimModule();
-        engine::RegisterAudioModule();
-        engine::RegisterTweenModule();
-        RegisterUtilModule();
-        RegisterNpcModule();
+        npc_test::RegisterNpcModules();
         engine::EngineSettings settings;
         settings.contentRoot = VANTAGE_CONTENT_DIR;
         settings.persistentDataPath = std::filesystem::temp_directory_path() / "vantage-npc-bench";
@@ -173,19 +161,24 @@ struct Crowd {
     }
 };
 
+// One frame of the crowd (and its shots). Never inlined, and called only in the measured loop,
+// so that a profile can take the measured frames alone:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*' ...
+[[gnu::noinline]] long MeasuredFrame(Crowd& crowd, int frame, bool move, bool shoot) {
+    if (move) crowd.world.engine->Step(kFrame);
+    return shoot ? crowd.Shoot(frame) : 0;
+}
+
 void Frame(benchmark::State& state, bool move, bool shoot) {
     Crowd crowd;
     int frame = 0;
-    long hits = 0;
-    auto step = [&] {
-        ++frame;
+    for (; frame < kWarmUpFrames; ++frame) {
         if (move) crowd.world.engine->Step(kFrame);
-        if (shoot) hits += crowd.Shoot(frame);
-    };
-    for (int i = 0; i < kWarmUpFrames; ++i) step();
-    hits = 0;
+        if (shoot) crowd.Shoot(frame);
+    }
+    long hits = 0;
     size_t start = g_allocations.load();
-    for (auto _ : state) step();
+    for (auto _ : state) hits += MeasuredFrame(crowd, ++frame, move, shoot);
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - start) / frames;
     state.counters["per_npc"] =

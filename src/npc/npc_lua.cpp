@@ -17,6 +17,12 @@
 #include "npc/level/LevelModel.h"
 #include "npc/path/TfObj.h"
 
+// A required array of a level record is offered to scripts like any other field.
+namespace engine {
+template <class T>
+struct IsFieldAccessor<FPS::Scripts::Model::Level::RequiredField<T>> : std::true_type {};
+}  // namespace engine
+
 namespace lua = engine::lua;
 using lua::Names;
 using namespace FPS::Scripts::Model::Level;
@@ -31,79 +37,27 @@ void RegisterLevelRecords(lua::Registry& r) {
     r.Class<NpcEvent>("NpcEvent")
         .Doc("One scripted event of an NPC.")
         .Constructor()
-        .Property("eventType", &NpcEvent::eventType)
-        .Property("subType", &NpcEvent::subType)
-        .Property("briefcase", &NpcEvent::briefcase)
-        .Property("startTime", &NpcEvent::startTime)
-        .Property("endTime", &NpcEvent::endTime)
-        .Property("pathComponentIndex", &NpcEvent::pathComponentIndex)
-        .Property("movePath", &NpcEvent::movePath)
-        .Property("shootDirType", &NpcEvent::shootDirType)
-        .Property("shootPos", &NpcEvent::shootPos)
-        .Property("shootNpcId", &NpcEvent::shootNpcId)
-        .Property("shootAble", &NpcEvent::shootAble);
+        .Fields();
 
     r.Class<PathComponent>("PathComponent")
         .Doc("One spline segment of an NPC's movement.")
         .Constructor()
-        .Property("position", &PathComponent::position)
-        .Property("eulerAngles", &PathComponent::eulerAngles)
-        .Property("scale", &PathComponent::scale)
-        .Property("loop", &PathComponent::loop)
-        .Property("segments", &PathComponent::segments)
-        .Property("controlPoints", &PathComponent::controlPoints)
-        .Property("backwardTangentPoints", &PathComponent::backwardTangentPoints)
-        .Property("forwardTangentPoints", &PathComponent::forwardTangentPoints);
+        .Fields();
 
     r.Class<NpcConfig>("NpcConfig")
         .Doc("One NPC of a level.")
         .Constructor()
-        .Property("npcId", &NpcConfig::npcId)
-        .Property("resPath", &NpcConfig::resPath)
-        .Property("textureType", &NpcConfig::textureType)
-        .Property("texturePath", &NpcConfig::texturePath)
-        .Property("type", &NpcConfig::type)
-        .Property("locate", &NpcConfig::locate)
-        .Property("gameOverTime", &NpcConfig::gameOverTime)
-        .Property("hp", &NpcConfig::hp)
-        .Property("hat", &NpcConfig::hat)
-        .Property("mask", &NpcConfig::mask)
-        .Property("bomb", &NpcConfig::bomb)
-        .Property("dieover", &NpcConfig::dieover)
-        .Property("deathAct", &NpcConfig::deathAct)
-        .Property("bulletPathId", &NpcConfig::bulletPathId)
-        .Property("position", &NpcConfig::position)
-        .Property("eulerAngles", &NpcConfig::eulerAngles)
-        .Property("scale", &NpcConfig::scale)
-        .Property("totalMovePath", &NpcConfig::totalMovePath)
-        .Property("events", &NpcConfig::events)
-        .Property("exceptEvents", &NpcConfig::exceptEvents)
-        .Property("pathComponentArr", &NpcConfig::pathComponentArr)
-        .Property("color", &NpcConfig::color);
+        .Fields();
 
     r.Class<TfConfig>("TfConfig")
         .Doc("One traffic-flow lane: its car and the lane's pose.")
         .Constructor()
-        .Property("resPath", &TfConfig::resPath)
-        .Property("color", &TfConfig::color)
-        .Property("carPosition", &TfConfig::carPosition)
-        .Property("carEulerAngles", &TfConfig::carEulerAngles)
-        .Property("carScale", &TfConfig::carScale)
-        .Property("tfPosition", &TfConfig::tfPosition)
-        .Property("tfEulerAngles", &TfConfig::tfEulerAngles)
-        .Property("tfScale", &TfConfig::tfScale)
-        .Property("points", &TfConfig::points);
+        .Fields();
 
     r.Class<ItemConfig>("ItemConfig")
         .Doc("One item placed in a level.")
         .Constructor()
-        .Property("itemId", &ItemConfig::itemId)
-        .Property("resPath", &ItemConfig::resPath)
-        .Property("type", &ItemConfig::type)
-        .Property("position", &ItemConfig::position)
-        .Property("eulerAngles", &ItemConfig::eulerAngles)
-        .Property("scale", &ItemConfig::scale)
-        .Property("radius", &ItemConfig::radius);
+        .Fields();
 
     r.Class<ExceptEvent>("ExceptEvent")
         .Doc("An NPC's reaction to an unexpected event; Parse derives exceptPathV3 from exceptPath.")
@@ -117,11 +71,12 @@ void RegisterLevelRecords(lua::Registry& r) {
 
     r.Class<ItemBase, engine::Behaviour>("ItemBase")
         .Doc("The id and kind of an item the level placed.")
-        .Property("Id", &ItemBase::Id)
-        .Property("type", &ItemBase::type);
+        .Fields();
 }
 
 void RegisterLevelModel(lua::Registry& r) {
+    // Listed one by one: the declaration is keyed by the file's names ("levelSN" for
+    // levelNumber) and leaves out the lists, which Parse reads itself.
     r.Class<LevelModel>("LevelModel")
         .Doc("A level: its settings, NPCs, traffic-flow lanes and items. Parse fills an empty model from JSON text.")
         .Constructor()
@@ -188,16 +143,7 @@ void RegisterNpcActors(lua::Registry& r) {
     using State = NpcBase::NpcState;
     r.Class<NpcBase, engine::Behaviour>("NpcBase")
         .Doc("An NPC: its identity, the state it last played, its speeds, waypoint counters and delayed reactions.")
-        .Property("actionSpeed", &NpcBase::actionSpeed)
-        .Property("moveSpeed", &NpcBase::moveSpeed)
-        .Property("animator", &NpcBase::animator)
-        .Property("currentState", &NpcBase::currentState)
-        .Property("isDeath", &NpcBase::isDeath)
-        .Property("Id", &NpcBase::Id)
-        .Property("Path", &NpcBase::Path)
-        .Property("CurrentWaypointIndex", &NpcBase::CurrentWaypointIndex)
-        .Property("TotalWayPointIndex", &NpcBase::TotalWayPointIndex)
-        .Property("respTimerId", &NpcBase::respTimerId)
+        .Fields()
         .Method("Init", &NpcBase::Init, Names{"id", "path"})
         .Method("PlayState", &NpcBase::PlayState, Names{"state", "type"})
         .Method("GetCurState", &NpcBase::GetCurState)
@@ -229,16 +175,7 @@ void RegisterNpcActors(lua::Registry& r) {
 
     r.Class<NpcPerson, NpcBase>("NpcPerson")
         .Doc("A person: animator states with variants, props on its bones, hit zones, ragdoll, aiming and shooting.")
-        .Property("shadowObj", &NpcPerson::shadowObj)
-        .Property("leftHand", &NpcPerson::leftHand)
-        .Property("rightHand", &NpcPerson::rightHand)
-        .Property("head", &NpcPerson::head)
-        .Property("headTopEnd", &NpcPerson::headTopEnd)
-        .Property("upper", &NpcPerson::upper)
-        .Property("leftShoulder", &NpcPerson::leftShoulder)
-        .Property("rightShoulder", &NpcPerson::rightShoulder)
-        .Property("aimTransform", &NpcPerson::aimTransform)
-        .Property("aiming", &NpcPerson::aiming)
+        .Fields()
         .Property("aimMarker", [](const NpcPerson& p) { return p.aimMarker(); })
         .StaticProperty("strSniper", [] { return std::string(NpcPerson::strSniper); })
         .StaticProperty("strRifle", [] { return std::string(NpcPerson::strRifle); })
@@ -253,13 +190,14 @@ void RegisterNpcActors(lua::Registry& r) {
 
     r.Class<NpcCars, NpcBase>("NpcCars")
         .Doc("A vehicle: Stop and Run on every animator of it, a looping engine sound, fire and smoke when blown up.")
+        // Read as the animators themselves (a script has no use for the references).
         .Property("_animators",
                   [](const NpcCars& c) {
                       std::vector<engine::Animator*> out;
                       for (const auto& a : c._animators) out.push_back(a.get());
                       return out;
                   })
-        .Property("_audioSource", &NpcCars::_audioSource)
+        .Fields()
         .StaticProperty("strFxbomb", [] { return std::string(NpcCars::strFxbomb); })
         .StaticProperty("strFxSmoke", [] { return std::string(NpcCars::strFxSmoke); });
 
@@ -268,15 +206,13 @@ void RegisterNpcActors(lua::Registry& r) {
 
     r.Class<NpcInjuryLevel, engine::Behaviour>("NpcInjuryLevel")
         .Doc("A hit zone: Level 1 body and limbs, 2 neck and head; NpcId is the owning NPC's Id.")
-        .Property("Level", &NpcInjuryLevel::Level)
-        .Property("NpcId", &NpcInjuryLevel::NpcId);
+        .Fields();
 
     r.Enum<NpcGunType>("NpcGunType",
                        {{"HandGun", NpcGunType::HandGun}, {"Rifle", NpcGunType::Rifle}, {"Sniper", NpcGunType::Sniper}});
     r.Class<NpcGun, engine::Behaviour>("NpcGun")
         .Doc("A person's gun: its muzzle-flash object Fire (where bullets spawn) and its kind.")
-        .Property("Fire", &NpcGun::Fire)
-        .Property("GunType", &NpcGun::GunType)
+        .Fields()
         .Method("ShowFireEffect", &NpcGun::ShowFireEffect)
         .Method("HideFireEffect", &NpcGun::HideFireEffect);
     r.Class<NpcPhone, engine::Behaviour>("NpcPhone").Doc("Marks a phone prop.");
@@ -293,8 +229,7 @@ void RegisterNpcSystem(lua::Registry& r) {
     r.Class<NpcSystem, engine::Behaviour>("NpcSystem")
         .Doc("Creates the NPCs a level describes and parks those taken out of play, per template, for reuse.")
         .StaticProperty("Instance", [] { return NpcSystem::Instance(); })
-        .Property("path_npc1", &NpcSystem::path_npc1)
-        .Property("path_npc2", &NpcSystem::path_npc2)
+        .Fields()
         .Method("GenerateNpcByConfig", &NpcSystem::GenerateNpcByConfig, Names{"table"})
         .Method("PushGameObject", &NpcSystem::PushGameObject, Names{"obj"})
         .Method("PopGameObject", &NpcSystem::PopGameObject, Names{"path"})

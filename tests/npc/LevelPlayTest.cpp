@@ -8,21 +8,14 @@
 
 #include "assets/AddressableUtils.h"
 #include "assets/AssetsModule.h"
-#include "engine/anim/AnimModule.h"
-#include "engine/audio/AudioModule.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/lua/Registrations.h"
 #include "engine/lua/Server.h"
-#include "engine/physics/PhysicsModule.h"
-#include "engine/render/RenderModule.h"
-#include "engine/tween/TweenModule.h"
 #include "npc/LevelReport.h"
-#include "npc/NpcModule.h"
 #include "npc/NpcSystem.h"
+#include "NpcModules.h"
 #include "support/EngineFixture.h"
-#include "util/UtilModule.h"
-#include "util/script/ScriptHelpersModule.h"
 
 namespace {
 
@@ -46,15 +39,8 @@ std::string Person(int id, int x, int z, const std::string& extra = "") {
 class LevelPlayTest : public vtest::EngineTest {
 protected:
     void SetUp() override {
-        engine::RegisterRenderModule();
-        engine::RegisterPhysicsModule();
-        engine::RegisterAnimModule();
-        engine::RegisterAudioModule();
-        engine::RegisterTweenModule();
-        RegisterUtilModule();
-        RegisterScriptHelpersModule();
+        npc_test::RegisterNpcModules();
         RegisterAssetsModule();
-        RegisterNpcModule();
         EngineTest::SetUp();
         LevelReport::Reset();
         hook_ = engine::Log::AddMainThreadHook([this](const std::string& msg, const std::string&, engine::LogType type) {

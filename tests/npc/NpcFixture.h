@@ -1,6 +1,5 @@
 #pragma once
-// An engine with the modules an NPC stands on (render, animation, audio, tweens, physics, the
-// NPC components), the packaged content's catalog, a fixed random seed, and the log lines of
+// An engine with the modules an NPC stands on (NpcModules.h), the packaged content's catalog, a fixed random seed, and the log lines of
 // the test. People and vehicles are made from the shipped templates as the NPC system makes
 // them: instantiate, add the behaviour, Init.
 #include <memory>
@@ -8,19 +7,14 @@
 
 #include "assets/AddressableUtils.h"
 #include "assets/GlobalRes.h"
-#include "engine/anim/AnimModule.h"
-#include "engine/audio/AudioModule.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneLoader.h"
-#include "engine/physics/PhysicsModule.h"
-#include "engine/render/RenderModule.h"
 #include "engine/resources/Addressables.h"
-#include "engine/tween/TweenModule.h"
 #include "npc/NpcCars.h"
 #include "npc/NpcExplosive.h"
-#include "npc/NpcModule.h"
 #include "npc/NpcPerson.h"
+#include "NpcModules.h"
 #include "support/EngineFixture.h"
 #include "web/WebTestSupport.h"
 
@@ -39,12 +33,7 @@ inline constexpr const char* CAR_KEY = "Assets/FPS/Res/Targets/npc_car.prefab";
 class NpcTest : public vtest::EngineTest {
 protected:
     void SetUp() override {
-        engine::RegisterRenderModule();
-        engine::RegisterAnimModule();
-        engine::RegisterAudioModule();
-        engine::RegisterTweenModule();
-        engine::RegisterPhysicsModule();
-        RegisterNpcComponents();
+        RegisterNpcModules();
         EngineTest::SetUp();
         Fresh();
         engine::Addressables::Initialize(VANTAGE_CONTENT_DIR);

@@ -7,28 +7,21 @@
 #include <vector>
 
 #include "assets/AddressableUtils.h"
-#include "engine/anim/AnimModule.h"
-#include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/lua/Registrations.h"
 #include "engine/lua/State.h"
-#include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/RenderModule.h"
-#include "engine/tween/TweenModule.h"
 #include "engine/tween/Tweens.h"
 #include "npc/NpcCars.h"
-#include "npc/NpcModule.h"
 #include "npc/NpcPerson.h"
 #include "npc/NpcSystem.h"
+#include "NpcModules.h"
 #include "support/EngineFixture.h"
 #include "util/TimerHelper.h"
-#include "util/UtilModule.h"
 #include "util/script/ExtendFunction.h"
-#include "util/script/ScriptHelpersModule.h"
 
 namespace {
 
@@ -43,14 +36,7 @@ constexpr const char* kCar = "Targets/npc_car";
 class NpcSystemTest : public vtest::EngineTest {
 protected:
     void SetUp() override {
-        engine::RegisterRenderModule();
-        engine::RegisterPhysicsModule();
-        engine::RegisterAnimModule();
-        engine::RegisterAudioModule();
-        engine::RegisterTweenModule();
-        RegisterUtilModule();
-        RegisterScriptHelpersModule();
-        RegisterNpcModule();
+        npc_test::RegisterNpcModules();
         EngineTest::SetUp();
         hook_ = engine::Log::AddMainThreadHook([this](const std::string& msg, const std::string&, engine::LogType type) {
             lines.push_back(msg);

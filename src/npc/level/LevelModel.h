@@ -46,10 +46,15 @@ private:
     std::string level_, where_;
 };
 
-// Marks an array the document must have; `Fields` declares it with Required(member).
+// Marks an array the document must have; `Fields` declares it with Required(member). Whoever
+// walks the declaration without caring (the script binding) reads and writes the member itself
+// through get and set.
 template <class T>
 struct RequiredField {
+    using value_type = T;
     T& field;
+    const T& get() const { return field; }
+    void set(T v) const { field = std::move(v); }
 };
 template <class T>
 RequiredField<T> Required(T& field) {
