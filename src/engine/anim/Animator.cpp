@@ -23,8 +23,18 @@ constexpr double kMaxLoopsPerUpdate = 1000;
 
 bool IsFloat(PType t) { return t == PType::Float; }
 bool IsInt(PType t) { return t == PType::Int; }
+
 bool IsBoolOrTrigger(PType t) { return t == PType::Bool || t == PType::Trigger; }
 bool IsTrigger(PType t) { return t == PType::Trigger; }
+
+// Whether the transition can fire only on a trigger (an If condition on a trigger parameter).
+bool WaitsForTrigger(const RuntimeAnimatorController& c, const AnimatorStateTransition& t) {
+    for (const AnimatorCondition& condition : t.conditions)
+        if (condition.mode == AnimatorConditionMode::If &&
+            c.parameters[static_cast<size_t>(condition.parameter)].type == PType::Trigger)
+            return true;
+    return false;
+}
 
 double PositiveMod(double x, double m) {
     double r = std::fmod(x, m);
@@ -455,7 +465,13 @@ const AnimatorStateTransition* Animator::FindTransition(double animatorTime, boo
     const double n1 = n0 + animatorTime * rate;
     const AnimatorStateTransition* best = nullptr;
     double bestAt = 0;
+    // Most transitions of a character wait for a trigger (52 of the person's, one per state);
+    // while none is set they are passed over at a glance instead of testing their conditions.
+    bool anyTrigger = false;
+    for (size_t i = 0; i < bound_->parameters.size() && !anyTrigger; ++i)
+        anyTrigger = bound_->parameters[i].type == PType::Trigger && values_[i].b;
     auto consider = [&](const AnimatorStateTransition& t) {
+        if (!anyTrigger && WaitsForTrigger(*bound_, t)) return;
         if (!ConditionsHold(t)) return;
         double when;
         if (!t.hasExitTime) {
