@@ -116,4 +116,39 @@ INSTANTIATE_TEST_SUITE_P(EveryCallback, GuardedCallbacks,
                                                               "OnApplicationQuit"),
                                             ::testing::Bool()));
 
+// Call-by-name handlers are guarded the same way: a handler that throws is logged naming the
+// behaviour, the method and the object; the message still reaches the object's other
+// behaviours and counts as received, and the sender goes on.
+class CallByName : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Log::AddMainThreadHook([this](const std::string& msg, const std::string& trace, LogType type) {
+            if (type == LogType::Exception) exceptions.push_back({msg, trace});
+        });
+    }
+    std::vector<Logged> exceptions;
+};
+
+TEST_F(CallByName, AHandlerThatThrowsIsLoggedAndTheOthersStillRun) {
+    auto* go = GameObject::Create("Target");
+    std::vector<std::string> heard;
+    go->AddComponent<Thrower>()->RegisterMessage("OnHit", [](const std::string& arg) {
+        if (arg == "head") throw std::runtime_error("OnHit failed with " + arg);
+        throw NotAnException{};
+    });
+    auto* counter = go->AddComponent<Counter>();
+    counter->RegisterMessage("OnHit", [&heard](const std::string& arg) { heard.push_back(arg); });
+
+    EXPECT_TRUE(go->SendMessage("OnHit", "head"));
+    EXPECT_TRUE(Engine::Current().SendMessageTo("Target", "OnHit", "leg"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"head", "leg"}));
+    ASSERT_EQ(exceptions.size(), 2u);
+    EXPECT_EQ(exceptions[0].condition, "OnHit failed with head");
+    EXPECT_EQ(exceptions[1].condition, "unknown exception");
+    for (const Logged& e : exceptions) EXPECT_NE(e.trace.find("at Thrower.OnHit() on 'Target'"), std::string::npos) << e.trace;
+    Frames(1);  // the frame loop is untouched
+    EXPECT_EQ(counter->updates, 1);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 
@@ -83,7 +84,12 @@ bool GameObject::SendMessage(const std::string& method, const std::string& arg) 
     Ref<GameObject> self(this);
     for (size_t i = 0; i < components_.size() && self; ++i) {
         auto* b = dynamic_cast<Behaviour*>(components_[i].get());
-        if (b && !b->IsDead() && b->HandleMessage(method, arg)) handled = true;
+        if (!b || b->IsDead()) continue;
+        // A handler that throws is logged naming it, and the message still reaches the other
+        // behaviours; it had a receiver all the same.
+        bool took = false;
+        if (!GuardedCall(*b, method.c_str(), [&] { took = b->HandleMessage(method, arg); })) took = true;
+        handled = handled || took;
     }
     return handled;
 }

@@ -75,6 +75,7 @@ public:
     GameObject* Parent() const;
 
     // Calls a registered message handler on every behaviour of this object; false if none took it.
+    // Each handler is a guarded call: one that throws is logged and the others still run.
     bool SendMessage(const std::string& method, const std::string& arg = "");
 
 private:
