@@ -4,8 +4,13 @@
 #include "engine/lua/Error.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
+#include "util/ProcessWide.h"
 
 namespace FPS::Scripts::UI::Common {
+
+std::shared_ptr<engine::Tween> ResUiUtil::_tweener;
+
+void ResUiUtil::Reset() { _tweener.reset(); }
 
 namespace {
 
@@ -50,3 +55,9 @@ void ResUiUtil::TextAddComma(engine::Text* text, int num) { Require(text, "TextA
 void ResUiUtil::DebugTry() { engine::Log::Error("Try To Lua Make"); }
 
 }  // namespace FPS::Scripts::UI::Common
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset =
+    Framework::Utilities::ProcessWide::Register("ResUiUtil", &FPS::Scripts::UI::Common::ResUiUtil::Reset);
+}  // namespace

@@ -28,11 +28,12 @@ public:
 
     // The most recently started animation, or null.
     static std::shared_ptr<engine::Tween> tweener() { return _tweener; }
-    // Forgets the remembered animation (a new process; tests).
-    static void Reset() { _tweener.reset(); }
+    // Forgets the remembered animation (a new process; tests: one of the process-wide resets,
+    // see util/ProcessWide.h).
+    static void Reset();
 
 private:
-    static inline std::shared_ptr<engine::Tween> _tweener;
+    static std::shared_ptr<engine::Tween> _tweener;
 };
 
 }  // namespace FPS::Scripts::UI::Common

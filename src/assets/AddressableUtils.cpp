@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "util/ProcessWide.h"
 
 using engine::AsyncOperationHandle;
 using engine::Log;
@@ -225,3 +226,8 @@ void AddressableUtils::ReleaseAll() {
         for (int i = 0; i < count && op.handle.IsValid(); ++i) engine::Addressables::Release(op.handle);
     }
 }
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset = Framework::Utilities::ProcessWide::Register("AddressableUtils", &AddressableUtils::ResetForNewProcess);
+}  // namespace

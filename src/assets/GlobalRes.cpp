@@ -6,6 +6,7 @@
 #include "engine/async/Awaiters.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "util/ProcessWide.h"
 
 using engine::Log;
 using engine::Object;
@@ -84,3 +85,8 @@ void GlobalRes::ReleaseLater(const std::string& cacheKey, float delayTime) {
     }
     auto pending = ReleaseAfter(cacheKey, ms);  // runs on by itself once this handle goes
 }
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset = Framework::Utilities::ProcessWide::Register("GlobalRes", &GlobalRes::ResetForNewProcess);
+}  // namespace

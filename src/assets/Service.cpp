@@ -5,6 +5,7 @@
 #include "assets/AssetService.h"
 #include "assets/LoadService.h"
 #include "assets/StorageService.h"
+#include "util/ProcessWide.h"
 
 namespace Framework {
 
@@ -30,3 +31,8 @@ AssetService& Service::ASSET() { return *Get().asset; }
 void Service::Reset() { Holder().reset(); }
 
 }  // namespace Framework
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset = Framework::Utilities::ProcessWide::Register("Service", &Framework::Service::Reset);
+}  // namespace

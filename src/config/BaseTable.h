@@ -15,6 +15,7 @@
 
 #include "config/DataManager.h"
 #include "config/DataTableType.h"
+#include "engine/core/LifeToken.h"
 #include "engine/core/Log.h"
 
 namespace FPS::Scripts::Data {
@@ -78,6 +79,10 @@ public:
     bool IsFirstInit() const { return isFirstInit; }
     // Absent until the table is loaded or first initialised.
     const std::shared_ptr<T>& record() const { return Record; }
+
+    // Ends with the table (a process-wide reset makes fresh tables): a script's handle to the
+    // old one (DataBase.GUN, DataBase.ITEM) then reads as destroyed.
+    engine::LifeToken lifeToken;
 
 protected:
     explicit BaseTable(DataTableType name = DataTableType::NONE) : _name(name) {}

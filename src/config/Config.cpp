@@ -10,6 +10,7 @@
 #include "config/GunConfigAccessor.h"
 #include "engine/core/Log.h"
 #include "engine/io/EventBus.h"
+#include "util/ProcessWide.h"
 
 namespace FPS::Scripts::Configs {
 
@@ -185,3 +186,8 @@ void Config::ResetForNewProcess() {
 }
 
 }  // namespace FPS::Scripts::Configs
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset = Framework::Utilities::ProcessWide::Register("Config", &FPS::Scripts::Configs::Config::ResetForNewProcess);
+}  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "util/ProcessWide.h"
 
 namespace FPS::Scripts::Data {
 
@@ -84,3 +85,8 @@ void DataBase::ResetForNewProcess() {
 }
 
 }  // namespace FPS::Scripts::Data
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset = Framework::Utilities::ProcessWide::Register("DataBase", &FPS::Scripts::Data::DataBase::ResetForNewProcess);
+}  // namespace

@@ -1,4 +1,5 @@
 #include "config/GunConfigAccessor.h"
+#include "util/ProcessWide.h"
 
 namespace FPS::Scripts::Configs {
 
@@ -76,3 +77,8 @@ engine::Task<GunConfigAccessor::ComponentPtr> GunConfigAccessor::GetGunComponent
 }
 
 }  // namespace FPS::Scripts::Configs
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset = Framework::Utilities::ProcessWide::Register("GunConfigAccessor", &FPS::Scripts::Configs::GunConfigAccessor::ResetForNewProcess);
+}  // namespace

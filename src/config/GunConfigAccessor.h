@@ -12,6 +12,7 @@
 #include "config/ConfigList.h"
 #include "config/GunConfigRecords.h"
 #include "engine/async/Task.h"
+#include "engine/core/LifeToken.h"
 
 namespace FPS::Scripts::Configs {
 
@@ -22,6 +23,10 @@ public:
     using ComponentList = std::vector<ComponentPtr>;
 
     static GunConfigAccessor& INSTANCE();
+
+    // Ends with the accessor (a process-wide reset makes a new one): a script's handle to the
+    // old one (Config.GUN) then reads as destroyed.
+    engine::LifeToken lifeToken;
 
     // Absent until InitGunConfig.
     std::shared_ptr<ConfigList<GunConfig>> gunConfigList;

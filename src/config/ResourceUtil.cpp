@@ -2,6 +2,7 @@
 
 #include "config/ResMgr.h"
 #include "engine/resources/TextAsset.h"
+#include "util/ProcessWide.h"
 
 namespace Util::Res {
 
@@ -49,3 +50,8 @@ void ResourceUtil::ResetForNewProcess() {
 }
 
 }  // namespace Util::Res
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset = Framework::Utilities::ProcessWide::Register("ResourceUtil", &Util::Res::ResourceUtil::ResetForNewProcess);
+}  // namespace

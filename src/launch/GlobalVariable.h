@@ -11,19 +11,15 @@
 class GlobalVariable {
 public:
     // The selected level's table; empty until the scripts set one.
-    static inline engine::lua::Table SelectedLevelTb;
+    static engine::lua::Table SelectedLevelTb;
     // How the player arrives in the home scene: 0 from the launcher, 1 back to the mission
     // selection, 3 to the armory view (SceneHome).
-    static inline int resultOperateState = 0;
-    static inline int openHomeWay = 0;
+    static int resultOperateState;
+    static int openHomeWay;
     // The city's time of day, a DayOrNightType (0 day, 1 dusk, 2 night).
-    static inline int CityTimeType = 0;
+    static int CityTimeType;
 
-    // Back to the defaults, as a new process starts (tests).
-    static void Reset() {
-        SelectedLevelTb = {};
-        resultOperateState = 0;
-        openHomeWay = 0;
-        CityTimeType = 0;
-    }
+    // Back to the defaults, as a new process starts (tests: one of the process-wide resets, see
+    // util/ProcessWide.h).
+    static void Reset();
 };

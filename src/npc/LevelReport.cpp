@@ -1,4 +1,5 @@
 #include "npc/LevelReport.h"
+#include "util/ProcessWide.h"
 
 namespace FPS::Scripts::Npc {
 
@@ -50,3 +51,8 @@ LevelReport& LevelReport::Current() {
 void LevelReport::Reset() { Current() = LevelReport{}; }
 
 }  // namespace FPS::Scripts::Npc
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset = Framework::Utilities::ProcessWide::Register("LevelReport", &FPS::Scripts::Npc::LevelReport::Reset);
+}  // namespace

@@ -24,6 +24,7 @@
 #include "engine/ui/UiModule.h"
 #include "launch/GlobalVariable.h"
 #include "support/EngineFixture.h"
+#include "util/ProcessWide.h"
 
 namespace armory_test {
 
@@ -34,8 +35,7 @@ public:
         engine::RegisterUiModule();
         engine::RegisterTweenModule();
         RegisterArmoryModule();
-        GlobalVariable::Reset();
-        FPS::Scripts::UI::Common::ResUiUtil::Reset();
+        Framework::Utilities::ProcessWide::ResetAll();
         canvas = engine::GameObject::Create("Canvas", true)->AddComponent<engine::Canvas>();
         state = std::make_unique<engine::lua::State>();
         auto registry = std::make_shared<engine::lua::Registry>();
@@ -51,8 +51,7 @@ public:
     }
     void TearDown() override {
         engine::Log::RemoveHook(hook);
-        GlobalVariable::Reset();
-        FPS::Scripts::UI::Common::ResUiUtil::Reset();
+        Framework::Utilities::ProcessWide::ResetAll();
         state.reset();
         EngineTest::TearDown();
     }

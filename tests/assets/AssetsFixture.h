@@ -12,6 +12,7 @@
 #include "engine/resources/Resources.h"
 #include "support/EngineFixture.h"
 #include "support/ScratchContent.h"
+#include "util/ProcessWide.h"
 
 namespace vtest {
 
@@ -31,8 +32,7 @@ protected:
         EngineTest::TearDown();
     }
     static void Fresh() {
-        AddressableUtils::ResetForNewProcess();
-        GlobalRes::ResetForNewProcess();
+        Framework::Utilities::ProcessWide::ResetAll();
         engine::Addressables::Shutdown();
         engine::Resources::UnloadUnusedAssets();
     }

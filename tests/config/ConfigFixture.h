@@ -19,18 +19,16 @@
 #include "engine/resources/Resources.h"
 #include "support/EngineFixture.h"
 #include "support/ScratchContent.h"
+#include "util/ProcessWide.h"
 
 namespace vtest {
 
 inline constexpr const char* kConfigs = "Assets/FPS/Res/HotFix/Configs/";
 
-// Resets every process-wide piece of the configuration layer and what it loads through.
+// Resets every process-wide object (the configuration layer's and what it loads through) and
+// the engine's asset database.
 inline void FreshConfigState() {
-    Framework::Service::Reset();
-    FPS::Scripts::Configs::Config::ResetForNewProcess();
-    FPS::Scripts::Configs::GunConfigAccessor::ResetForNewProcess();
-    FPS::Scripts::Data::DataBase::ResetForNewProcess();
-    Util::Res::ResourceUtil::ResetForNewProcess();
+    Framework::Utilities::ProcessWide::ResetAll();
     engine::Addressables::Shutdown();
     engine::Resources::UnloadUnusedAssets();
 }

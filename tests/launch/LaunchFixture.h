@@ -34,6 +34,7 @@
 #include "launch/analytics/AnalyticsModule.h"
 #include "support/EngineFixture.h"
 #include "support/ScratchContent.h"
+#include "util/ProcessWide.h"
 #include "util/script/ScriptHelpersModule.h"
 
 namespace vtest {
@@ -143,11 +144,7 @@ protected:
     static void Fresh() {
         engine::NativeCallLog::Close();
         engine::SimulatedNativeSdk::Default()->Reset();
-        AddressableUtils::ResetForNewProcess();
-        GlobalRes::ResetForNewProcess();
-        GlobalVariable::Reset();
-        LaunchReport::Reset();
-        Framework::Service::Reset();
+        Framework::Utilities::ProcessWide::ResetAll();
         engine::Addressables::Shutdown();
         engine::Resources::UnloadUnusedAssets();
     }

@@ -20,6 +20,14 @@ public:
     LifeToken& operator=(const LifeToken&) { return *this; }
     ~LifeToken() { life_->alive = false; }
 
+    // Ends this lifetime and starts a new one, for an owner that outlives a reset of what it
+    // stands for (a class-wide INSTANCE made fresh): handles taken before read as destroyed,
+    // handles taken after reach the owner as it is now.
+    void Renew() {
+        life_->alive = false;
+        life_ = std::make_shared<ObjectLife>();
+    }
+
     const std::shared_ptr<ObjectLife>& life() const { return life_; }
 
 private:

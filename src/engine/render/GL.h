@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/LifeToken.h"
 #include "engine/math/Color.h"
 
 namespace engine {
@@ -41,6 +42,9 @@ enum class EventType { MouseDown = 0, MouseUp = 1, MouseMove = 2, MouseDrag = 3,
 // Layout event and then a Repaint event every frame.
 struct Event {
     EventType type = EventType::Ignore;
+    // The event belongs to the engine's render state: a script's handle to it reads as
+    // destroyed once that engine is gone.
+    LifeToken lifeToken;
     static Event* current();
 };
 

@@ -1,6 +1,7 @@
 #include "launch/analytics/EventManager.h"
 
 #include "sdk/Event/EventMgr.h"
+#include "util/ProcessWide.h"
 
 using ZavSDK::Scripts::Event::EventParamMap;
 using ZavSDK::Scripts::Event::Mgr::EventMgr;
@@ -85,3 +86,10 @@ void EventManager::LogSceneFps(int16_t fps) {
     map.Set("AverageFPS", fps);
     EventMgr::INSTANCE.LogEvent("zav_app_sceneFps", map);
 }
+
+// Reset between engines in one process (util/ProcessWide.h): the instance holds no state, so a
+// reset only starts a new lifetime for the scripts' handles.
+namespace {
+[[maybe_unused]] const bool kProcessWideReset =
+    Framework::Utilities::ProcessWide::Register("EventManager", [] { EventManager::INSTANCE.lifeToken.Renew(); });
+}  // namespace

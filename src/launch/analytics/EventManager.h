@@ -6,9 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/LifeToken.h"
+
 class EventManager {
 public:
     static EventManager INSTANCE;
+    // Ends with a process-wide reset (util/ProcessWide.h): a script's handle to INSTANCE taken
+    // before it then reads as destroyed.
+    engine::LifeToken lifeToken;
     // Longest condition or stack trace an error event carries, in characters.
     static constexpr size_t ERROR_TEXT_LIMIT = 2000;
 

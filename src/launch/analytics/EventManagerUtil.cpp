@@ -2,6 +2,7 @@
 
 #include "sdk/Event/EventMgr.h"
 #include "sdk/Event/LuaEventParams.h"
+#include "util/ProcessWide.h"
 
 EventManagerUtil EventManagerUtil::INSTANCE;
 
@@ -12,3 +13,10 @@ ZavSDK::Scripts::Event::EventParamMap EventManagerUtil::LuaTableToDic(const engi
 void EventManagerUtil::EventMgrLogEvent(const std::string& eventName, const engine::lua::Table& luaMsg) {
     ZavSDK::Scripts::Event::Mgr::EventMgr::INSTANCE.LogEvent(eventName, LuaTableToDic(luaMsg));
 }
+
+// Reset between engines in one process (util/ProcessWide.h): the instance holds no state, so a
+// reset only starts a new lifetime for the scripts' handles.
+namespace {
+[[maybe_unused]] const bool kProcessWideReset =
+    Framework::Utilities::ProcessWide::Register("EventManagerUtil", [] { EventManagerUtil::INSTANCE.lifeToken.Renew(); });
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "sdk/Event/AndroidEventMgr.h"
 #include "sdk/Event/EditorEventMgr.h"
+#include "util/ProcessWide.h"
 
 namespace ZavSDK::Scripts::Event::Mgr {
 
@@ -16,6 +17,11 @@ std::shared_ptr<IEventMgr> EventMgr::MakePlatformEventMgr() {
 
 EventMgr EventMgr::INSTANCE;
 std::shared_ptr<IEventMgr> EventMgr::EVENT_MGR = EventMgr::MakePlatformEventMgr();
+
+void EventMgr::ResetForNewProcess() {
+    EVENT_MGR = MakePlatformEventMgr();
+    INSTANCE.lifeToken.Renew();
+}
 
 std::shared_ptr<IEventMgr> EventMgr::Mgr() {
     auto mgr = EVENT_MGR;
@@ -39,3 +45,9 @@ void EventMgr::user_unset(const std::vector<std::string>& keys) { Mgr()->user_un
 void EventMgr::user_delete() { Mgr()->user_delete(); }
 
 }  // namespace ZavSDK::Scripts::Event::Mgr
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset = Framework::Utilities::ProcessWide::Register(
+    "EventMgr", &ZavSDK::Scripts::Event::Mgr::EventMgr::ResetForNewProcess);
+}  // namespace

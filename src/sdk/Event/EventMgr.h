@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LifeToken.h"
 #include "sdk/Event/IEventMgr.h"
 
 namespace ZavSDK::Scripts::Event::Mgr {
@@ -16,6 +17,13 @@ public:
     // The platform implementation, chosen by the build (VANTAGE_SDK_PLATFORM).
     static std::shared_ptr<IEventMgr> EVENT_MGR;
     static std::shared_ptr<IEventMgr> MakePlatformEventMgr();
+    // The platform implementation made anew, and a new lifetime for INSTANCE (one of the
+    // process-wide resets, util/ProcessWide.h).
+    static void ResetForNewProcess();
+
+    // Ends with a process-wide reset (util/ProcessWide.h): a script's handle to INSTANCE taken
+    // before it then reads as destroyed.
+    engine::LifeToken lifeToken;
 
     void Init();
     void LogEvent(const std::string& eventName, const EventParamMap* map = nullptr);
