@@ -2,9 +2,11 @@
 // and the content form.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "engine/core/ContentError.h"
+#include "engine/core/Fields.h"
 #include "engine/math/AnimationCurve.h"
 
 using namespace engine;

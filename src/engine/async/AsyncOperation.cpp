@@ -1,6 +1,6 @@
 #include "engine/async/AsyncOperation.h"
 
-#include "engine/core/Log.h"
+#include "engine/async/FrameLoop.h"
 
 namespace engine {
 
@@ -21,8 +21,8 @@ void AsyncOperation::Complete() {
     for (auto& cb : callbacks) {
         try {
             cb(*this);
-        } catch (const std::exception& e) {
-            Log::Exception(e);
+        } catch (...) {
+            ReportFailure(std::current_exception());
         }
     }
     // Awaiting code resumes in the frame loop's resumption slot, never inside the completer.

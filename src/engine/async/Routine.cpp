@@ -1,7 +1,7 @@
 #include "engine/async/Routine.h"
 
 #include "engine/async/Cancellation.h"
-#include "engine/core/Log.h"
+#include "engine/async/FrameLoop.h"
 
 namespace engine {
 
@@ -12,7 +12,7 @@ void ReportRoutineException(std::exception_ptr e) {
         std::rethrow_exception(e);
     } catch (const TaskCancelled&) {
     } catch (...) {
-        Log::Exception(std::current_exception());
+        ReportFailure(std::current_exception());
     }
 }
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "engine/async/Cancellation.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/async/FrameLoop.h"
 
 namespace engine {
 
@@ -51,7 +50,7 @@ void Scheduler::RunResumptions(int frame, double gameTime, double realtime) {
         try {
             fn();
         } catch (...) {
-            Log::Exception(std::current_exception());
+            ReportFailure(std::current_exception());
         }
     }
     for (auto& e : TakeDue(nextFrame_, [&](const Framed& f) { return f.frame < frame; })) e.w.Resume();
@@ -73,7 +72,7 @@ size_t Scheduler::ResumeHeldConditions() {
         try {
             holds = it->condition();
         } catch (...) {
-            Log::Exception(std::current_exception());
+            ReportFailure(std::current_exception());
         }
         if (holds) {
             ready.push_back(std::move(*it));
@@ -127,11 +126,12 @@ void Scheduler::DestroyDetached() {
 }
 
 Scheduler* DetachTask(std::coroutine_handle<> h) {
-    if (!Engine::HasCurrent()) {
+    FrameLoop* loop = RunningLoop();
+    if (!loop) {
         h.destroy();
         return nullptr;
     }
-    Scheduler& scheduler = Engine::Current().scheduler();
+    Scheduler& scheduler = loop->scheduler();
     scheduler.AdoptDetached(h);
     return &scheduler;
 }
@@ -142,16 +142,8 @@ void ReportUnobservedTaskException(std::exception_ptr e) {
         std::rethrow_exception(e);
     } catch (const TaskCancelled&) {
     } catch (...) {
-        Log::Exception(std::current_exception());
+        ReportFailure(std::current_exception());
     }
 }
-
-// --- The engine's clock for awaiters -----------------------------------------------------
-
-Scheduler& CurrentScheduler() { return Engine::Current().scheduler(); }
-int CurrentFrame() { return Engine::Current().frameCount; }
-double CurrentGameTime() { return Engine::Current().time; }
-double CurrentRealtime() { return Engine::Current().RealtimeSinceStartup(); }
-bool CurrentWallClock() { return Engine::Current().wallClock; }
 
 }  // namespace engine

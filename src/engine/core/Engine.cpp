@@ -40,7 +40,10 @@ Engine::Engine(EngineSettings settings) : settings_(std::move(settings)) {
         std::lock_guard lock(currentMutex);
         previous_ = current.load();
         current = this;
+        SetRunningLoop(this);
     }
+    // Failures of asynchronous work nobody awaits reach the log.
+    SetFailureReporter([](std::exception_ptr e) { Log::Exception(e); });
     active_ = std::make_unique<Scene>("Untitled");
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     StartApplicationState(*this);  // the data folder exists from the start
@@ -65,6 +68,7 @@ Engine::~Engine() {
     services_.Clear();
     std::lock_guard lock(currentMutex);
     current = previous_;
+    SetRunningLoop(previous_);
 }
 
 Engine& Engine::Current() {
@@ -81,11 +85,6 @@ bool Engine::PostToCurrent(std::function<void()> fn) {
     if (!e) return false;
     e->scheduler().Post(std::move(fn));
     return true;
-}
-
-Completions* CurrentCompletions() {
-    Engine* e = current.load();
-    return e ? &e->completions() : nullptr;
 }
 
 std::vector<Scene*> Engine::loadedScenes() const {

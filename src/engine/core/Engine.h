@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/async/Completions.h"
+#include "engine/async/FrameLoop.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/EngineServices.h"
 #include "engine/core/Object.h"
@@ -46,7 +47,7 @@ struct EngineSettings {
     }
 };
 
-class Engine {
+class Engine : public FrameLoop {
 public:
     explicit Engine(EngineSettings settings = {});
     ~Engine();
@@ -90,10 +91,10 @@ public:
     }
     const EngineServices& services() const { return services_; }
 
-    Scheduler& scheduler() { return scheduler_; }
+    Scheduler& scheduler() override { return scheduler_; }
     // Work finished off the main thread, handed over at the start of a frame: on deterministic
     // frames with the fixed step, as soon as ready with the wall clock.
-    Completions& completions() { return completions_; }
+    Completions& completions() override { return completions_; }
     Scene* activeScene() const { return active_.get(); }
     Scene* persistentScene() const { return persistent_.get(); }
     std::vector<Scene*> loadedScenes() const;
@@ -120,6 +121,11 @@ public:
     double completionBudget = kDefaultCompletionBudget;
     static constexpr double kDefaultCompletionBudget = 0.003;
     double RealtimeSinceStartup() const;
+    // The clock as asynchronous work reads it (FrameLoop).
+    int FrameNumber() const override { return frameCount; }
+    double GameTime() const override { return time; }
+    double Realtime() const override { return RealtimeSinceStartup(); }
+    bool WallClock() const override { return wallClock; }
 
     // --- Internals used by the object model -------------------------------------------
     void RegisterBehaviour(Behaviour* b);

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Object.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Rect.h"
@@ -164,6 +165,19 @@ struct FieldCodec<Rect> {
         r = {f[0], f[1], f[2], f[3]};
     }
     static Json Write(const Rect& r, WriteContext&) { return Json::array({r.x, r.y, r.width, r.height}); }
+};
+// Curves (CurveFields.cpp): a list of keys, or an object {"keys": [...]}. A key is an object with "time"
+// and "value" (required) and "inTangent", "outTangent" (default 0); a tangent may also be the
+// text "Infinity" or "-Infinity" for a stepped segment.
+template <>
+struct FieldCodec<Keyframe> {
+    static void Read(const Json& j, Keyframe& k, ReadContext& ctx);
+    static Json Write(const Keyframe& k, WriteContext& ctx);
+};
+template <>
+struct FieldCodec<AnimationCurve> {
+    static void Read(const Json& j, AnimationCurve& c, ReadContext& ctx);
+    static Json Write(const AnimationCurve& c, WriteContext& ctx);
 };
 
 template <class T>

@@ -5,9 +5,8 @@
 // each key's outgoing and the next key's incoming tangent (slopes, value per unit of time)
 // shape the segment between them. An infinite tangent makes the segment a step that holds the
 // earlier key's value.
+#include <cstddef>
 #include <vector>
-
-#include "engine/core/Fields.h"
 
 namespace engine {
 
@@ -56,20 +55,6 @@ public:
 
 private:
     std::vector<Keyframe> keys_;
-};
-
-// Content form: a list of keys, or an object {"keys": [...]}. A key is an object with "time"
-// and "value" (required) and "inTangent", "outTangent" (default 0); a tangent may also be the
-// text "Infinity" or "-Infinity" for a stepped segment.
-template <>
-struct FieldCodec<Keyframe> {
-    static void Read(const Json& j, Keyframe& k, ReadContext& ctx);
-    static Json Write(const Keyframe& k, WriteContext& ctx);
-};
-template <>
-struct FieldCodec<AnimationCurve> {
-    static void Read(const Json& j, AnimationCurve& c, ReadContext& ctx);
-    static Json Write(const AnimationCurve& c, WriteContext& ctx);
 };
 
 }  // namespace engine
