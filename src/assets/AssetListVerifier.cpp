@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FileContents.h"
 #include "engine/io/Digest.h"
 #include "engine/io/Signature.h"
 #include "net/HotUpdateSettings.h"
@@ -14,14 +15,12 @@ std::string AssetListVerifier::PublicKey(std::string* error) {
     std::string file;
     if (engine::Engine::HasCurrent()) file = engine::Engine::Current().settings().Option("asset-public-key");
     if (!file.empty()) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (!in) {
+        engine::FileContents key = engine::ReadFileContents(file);
+        if (!key.ok()) {
             if (error) *error = "cannot read the public key file " + file;
             return "";
         }
-        return ss.str();
+        return std::move(key.bytes);
     }
     std::string built = vantage::build::kAssetPublicKey;
     if (built.empty() && error) *error = "no asset public key is configured";

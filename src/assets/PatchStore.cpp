@@ -94,8 +94,7 @@ PatchStore::Recovery PatchStore::Recover() {
         bool hasList = false;
         int version = 0;
         try {
-            std::ifstream in(journal, std::ios::binary);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string text = engine::ReadWholeFile(journal).value_or("");
             auto j = engine::ParseJsonText<nlohmann::json>(text);
             for (auto& e : j.at("entries")) entries.push_back({e.at("path").get<std::string>(), e.at("folder").get<bool>()});
             hasList = j.value("list", false);

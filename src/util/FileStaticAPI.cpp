@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Application.h"
+#include "engine/core/FileContents.h"
 #include "engine/core/Log.h"
 
 namespace Framework::Utilities {
@@ -89,10 +90,8 @@ bool FileStaticAPI::Write(const std::string& fileName, const std::string& conten
 
 std::string FileStaticAPI::Read(const std::string& fileName) {
     if (!IsFileExists(fileName)) return "";
-    std::ifstream in(GetFullPath(fileName), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    engine::FileContents file = engine::ReadFileContents(GetFullPath(fileName));
+    return file.ok() ? std::move(file.bytes) : "";
 }
 
 bool FileStaticAPI::CopyFile(const std::string& srcFileName, const std::string& destFileName) {

@@ -17,6 +17,7 @@
 
 #include "assets/AssetManifest.h"
 #include "assets/GameConstant.h"
+#include "engine/core/FileContents.h"
 #include "engine/io/Digest.h"
 #include "engine/io/Signature.h"
 
@@ -27,11 +28,9 @@ using nlohmann::ordered_json;
 namespace {
 
 std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + p.string());
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    engine::FileContents file = engine::ReadFileContents(p);
+    if (!file.ok()) throw std::runtime_error("cannot read " + p.string());
+    return std::move(file.bytes);
 }
 
 void WriteAll(const fs::path& p, const std::string& text) {

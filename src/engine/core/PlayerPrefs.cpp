@@ -9,6 +9,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileContents.h"
 #include "engine/core/JsonNumbers.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
@@ -91,16 +92,14 @@ void PlayerPrefs::Save() {
 void PlayerPrefs::Load() {
     P().store = nlohmann::json::object();
     P().dirty = false;
-    std::ifstream in(PrefsFile(), std::ios::binary);
-    if (!in) return;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto parsed = TryParseJsonText<nlohmann::json>(text);
+    FileContents file = ReadFileContents(PrefsFile());
+    if (!file.ok()) return;
+    auto parsed = TryParseJsonText<nlohmann::json>(file.bytes);
     if (parsed && parsed->is_object()) {
         P().store = std::move(*parsed);
         return;
     }
     // Kept aside, not overwritten by the next save: the settings start empty.
-    in.close();
     auto aside = PrefsFile();
     aside += ".corrupt";
     std::error_code ec;

@@ -8,6 +8,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileContents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/HierarchyCloner.h"
 #include "engine/core/JsonNumbers.h"
@@ -21,12 +22,10 @@ namespace engine {
 namespace {
 
 Json ReadJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string(), "cannot open the file");
-    std::stringstream buf;
-    buf << in.rdbuf();
+    FileContents read = ReadFileContents(file);
+    if (!read.ok()) throw ContentError(file.string(), "cannot open the file");
     try {
-        return ParseJsonText<Json>(buf.str());
+        return ParseJsonText<Json>(read.bytes);
     } catch (const JsonTextError& e) {
         throw ContentError(file.string(), e.Explain());
     }

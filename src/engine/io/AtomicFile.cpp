@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/core/FileContents.h"
+
 namespace engine {
 
 namespace {
@@ -84,15 +86,15 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    if (!std::filesystem::is_regular_file(path, ec)) throw SaveDataError(path.string() + " is not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SaveDataError(Why("cannot read", path));
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) throw SaveDataError(Why("cannot read", path));
-    return s.str();
+    FileContents file = ReadFileContents(path);
+    switch (file.status) {
+        case FileReadStatus::Read: return std::move(file.bytes);
+        case FileReadStatus::Missing: return std::nullopt;
+        case FileReadStatus::NotAFile: throw SaveDataError(path.string() + " is not a file");
+        case FileReadStatus::CannotOpen:
+        case FileReadStatus::CannotRead: break;
+    }
+    throw SaveDataError("cannot read " + path.string() + ": " + file.reason);
 }
 
 }  // namespace engine

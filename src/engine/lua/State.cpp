@@ -6,6 +6,7 @@
 #include <new>
 #include <sstream>
 
+#include "engine/core/FileContents.h"
 #include "engine/core/Log.h"
 #include "engine/lua/Apply.h"
 #include "engine/lua/Box.h"
@@ -256,13 +257,10 @@ ModuleSource ContentModuleSource(std::filesystem::path contentRoot) {
     return [root = std::move(contentRoot)](const std::string& name) -> std::optional<ModuleText> {
         if (!IsSafeModuleName(name)) return std::nullopt;
         std::filesystem::path file = root / "resources" / (name + ".lua");
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw Error("cannot read " + file.string());
-        std::ostringstream text;
-        text << in.rdbuf();
-        return ModuleText{text.str(), "@" + name + ".lua"};
+        FileContents read = ReadFileContents(file);
+        if (read.status == FileReadStatus::Missing || read.status == FileReadStatus::NotAFile) return std::nullopt;
+        if (!read.ok()) throw Error("cannot read " + file.string());
+        return ModuleText{std::move(read.bytes), "@" + name + ".lua"};
     };
 }
 

@@ -4,18 +4,21 @@
 #include <iterator>
 
 #include "engine/core/ContentError.h"
+#include "engine/core/FileContents.h"
 #include "engine/core/JsonText.h"
 
 namespace engine {
 
 std::vector<uint8_t> ReadContentBytes(const std::filesystem::path& file, const std::string& display) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) throw ContentError(display, "the file does not exist");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(display, "the file cannot be opened");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ContentError(display, "the file cannot be read");
-    return bytes;
+    FileContents read = ReadFileContents(file);
+    switch (read.status) {
+        case FileReadStatus::Read: break;
+        case FileReadStatus::Missing:
+        case FileReadStatus::NotAFile: throw ContentError(display, "the file does not exist");
+        case FileReadStatus::CannotOpen: throw ContentError(display, "the file cannot be opened");
+        case FileReadStatus::CannotRead: throw ContentError(display, "the file cannot be read");
+    }
+    return std::vector<uint8_t>(read.bytes.begin(), read.bytes.end());
 }
 
 Json ParseContentJson(const std::string& text, const std::string& display) {

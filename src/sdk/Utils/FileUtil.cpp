@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/core/FileContents.h"
 #include "engine/core/Log.h"
 
 namespace ZavSDK::Scripts::Utils {
@@ -31,16 +32,16 @@ bool FileUtil::DirExits(const std::string& path) {
 
 std::optional<std::string> FileUtil::ReadFile(const std::string& path) {
     if (!Exists(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        LogFailure("ReadFile", path, "cannot open the file");
-        return std::nullopt;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    engine::FileContents file = engine::ReadFileContents(path);
+    if (file.status == engine::FileReadStatus::CannotRead) {
         LogFailure("ReadFile", path, "read error");
         return std::nullopt;
     }
+    if (!file.ok()) {
+        LogFailure("ReadFile", path, "cannot open the file");
+        return std::nullopt;
+    }
+    std::string text = std::move(file.bytes);
     // Editors on some platforms save these files with a UTF-8 byte-order mark; it is not text.
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     return text;
