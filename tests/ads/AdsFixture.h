@@ -19,6 +19,7 @@
 #include "sdk/Login/AndroidLoginMgr.h"
 #include "sdk/Login/LoginMgr.h"
 #include "support/EngineFixture.h"
+#include "util/ProcessWide.h"
 
 namespace ads_test {
 
@@ -65,20 +66,11 @@ private:
 
 inline void ResetSdkState() {
     engine::SimulatedNativeSdk::Default()->Reset();
-    for (AdType t : {AdType::NONE, AdType::REWARD, AdType::INTER, AdType::BANNER, AdType::NATIVE})
-        AdMgr::ClearListener(t);
-    AdMgr::ON_AD_CALL_BACK_DICT.clear();
-    AdMgr::INSTANCE.StopBannerAutoRefresh();
+    Framework::Utilities::ProcessWide::ResetAll();
+    // These tests drive the Android implementations whatever the build's platform.
     AdMgr::AD_MGR = std::make_shared<ZavSDK::Scripts::Ad::Mgr::AndroidAdMgr>();
     ZavSDK::Scripts::Event::Mgr::EventMgr::EVENT_MGR = std::make_shared<ZavSDK::Scripts::Event::Mgr::AndroidEventMgr>();
     ZavSDK::Scripts::Login::Mgr::LoginMgr::MGR = std::make_shared<ZavSDK::Scripts::Login::Mgr::AndroidLoginMgr>();
-    ZavSDK::Scripts::Login::Mgr::AndroidLoginMgr::JC.reset();
-    ZavSDK::Scripts::Login::Mgr::AndroidLoginMgr::JO = {};
-    ZavSDK::Scripts::Login::Mgr::LoginMgr::ON_LOGIN_RESULT.Clear();
-    ZavSDK::Scripts::AntiAddiction::Mgr::AntiAddictionMgr::ClearListener();
-    ZavSDK::Scripts::Common::NativeMsgHandlers::onAdEvent = nullptr;
-    ZavSDK::Scripts::Common::NativeMsgHandlers::onLoginMsg = nullptr;
-    ZavSDK::Scripts::Common::NativeMsgHandlers::onAntiEvent = nullptr;
     ZavSDK::Scripts::Integration::SDKConfig::NativeConfig::LOG_ENABLE = true;
     ZavSDK::Scripts::Integration::SDKConfig::NativeConfig::IS_EDITOR = false;
 }

@@ -15,6 +15,7 @@
 #include "sdk/Integration/NativeConfig.h"
 #include "sdk/NativeTool/NativeToolMgr.h"
 #include "support/EngineFixture.h"
+#include "util/ProcessWide.h"
 
 namespace vtest {
 
@@ -44,13 +45,7 @@ protected:
         engine::SimulatedNativeSdk::Default()->Reset();
         Integration::SDKConfig::NativeConfig::IS_EDITOR = false;
         Integration::SDKConfig::NativeConfig::LOG_ENABLE = true;
-        Common::NativeMsgHandlers::onAdEvent = nullptr;
-        Common::NativeMsgHandlers::onLoginMsg = nullptr;
-        Common::NativeMsgHandlers::onAntiEvent = nullptr;
-        Common::NativeMgr::initObj.reset();
-        Common::NativeMgr::adObj.reset();
-        Event::Mgr::EventMgr::EVENT_MGR = Event::Mgr::EventMgr::MakePlatformEventMgr();
-        NativeTool::Mgr::NativeToolMgr::MGR = NativeTool::Mgr::NativeToolMgr::MakePlatformToolMgr();
+        Framework::Utilities::ProcessWide::ResetAll();
     }
 
     std::vector<LoggedLine> Lines() {

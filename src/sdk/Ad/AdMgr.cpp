@@ -6,6 +6,7 @@
 #include "sdk/GameTaskUtil.h"
 #include "sdk/Utils/JsonUtil.h"
 #include "sdk/Utils/ZavLogger.h"
+#include "util/ProcessWide.h"
 
 namespace ZavSDK::Scripts::Ad::Mgr {
 
@@ -31,6 +32,12 @@ std::shared_ptr<IAdMgr> AdMgr::MakePlatformAdMgr() {
 std::shared_ptr<IAdMgr> AdMgr::AD_MGR = AdMgr::MakePlatformAdMgr();
 AdMgr AdMgr::INSTANCE;
 std::map<AdType, ZavAdDelegateList> AdMgr::ON_AD_CALL_BACK_DICT;
+
+void AdMgr::ResetForNewProcess() {
+    INSTANCE.StopBannerAutoRefresh();
+    AD_MGR = MakePlatformAdMgr();
+    ON_AD_CALL_BACK_DICT.clear();
+}
 
 // --- Listeners -------------------------------------------------------------------------------
 
@@ -154,3 +161,9 @@ void AdMgr::StopBannerAutoRefresh() {
 void AdMgr::DoRealRefresh(const std::string& adPlaceId) { ShowBannerAd(adPlaceId); }
 
 }  // namespace ZavSDK::Scripts::Ad::Mgr
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset =
+    Framework::Utilities::ProcessWide::Register("AdMgr", &ZavSDK::Scripts::Ad::Mgr::AdMgr::ResetForNewProcess);
+}  // namespace

@@ -35,6 +35,9 @@ public:
     // editor build (and on iOS, whose native ad calls are not part of this build).
     static std::shared_ptr<IAdMgr> AD_MGR;
     static std::shared_ptr<IAdMgr> MakePlatformAdMgr();
+    // The platform implementation made anew, with no listeners and no banner refresh (one of the
+    // process-wide resets, util/ProcessWide.h).
+    static void ResetForNewProcess();
     static AdMgr INSTANCE;
     // AdType -> the combined listeners of that type. An entry whose listeners were all
     // removed stays and is skipped.

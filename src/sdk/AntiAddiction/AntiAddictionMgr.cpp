@@ -1,6 +1,7 @@
 #include "sdk/AntiAddiction/AntiAddictionMgr.h"
 
 #include "sdk/Utils/JsonUtil.h"
+#include "util/ProcessWide.h"
 
 namespace ZavSDK::Scripts::AntiAddiction::Mgr {
 
@@ -30,3 +31,9 @@ void AntiAddictionMgr::OnAntiAddictionEvent(AntiEventType type, const std::strin
 }
 
 }  // namespace ZavSDK::Scripts::AntiAddiction::Mgr
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset =
+    Framework::Utilities::ProcessWide::Register("AntiAddictionMgr", &ZavSDK::Scripts::AntiAddiction::Mgr::AntiAddictionMgr::ClearListener);
+}  // namespace

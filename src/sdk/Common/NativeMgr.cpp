@@ -10,6 +10,7 @@
 #include "sdk/NativeTool/NativeToolMgr.h"
 #include "sdk/Utils/JsonUtil.h"
 #include "sdk/Utils/ZavLogger.h"
+#include "util/ProcessWide.h"
 
 namespace ZavSDK::Scripts::Common {
 
@@ -70,3 +71,12 @@ void NativeMgr::SDKInit() {
 }
 
 }  // namespace ZavSDK::Scripts::Common
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset =
+    Framework::Utilities::ProcessWide::Register("NativeMgr", [] {
+        ZavSDK::Scripts::Common::NativeMgr::initObj.reset();
+        ZavSDK::Scripts::Common::NativeMgr::adObj.reset();
+    });
+}  // namespace

@@ -8,6 +8,7 @@
 #include "sdk/Login/LoginMgr.h"
 #include "sdk/Utils/JsonUtil.h"
 #include "sdk/Utils/ZavLogger.h"
+#include "util/ProcessWide.h"
 
 namespace ZavSDK::Scripts::Common {
 
@@ -99,3 +100,13 @@ void NativeReceiver::OnNativeCallBack(const std::string& msg) {
 }
 
 }  // namespace ZavSDK::Scripts::Common
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset =
+    Framework::Utilities::ProcessWide::Register("NativeMsgHandlers", [] {
+        ZavSDK::Scripts::Common::NativeMsgHandlers::onAdEvent = nullptr;
+        ZavSDK::Scripts::Common::NativeMsgHandlers::onLoginMsg = nullptr;
+        ZavSDK::Scripts::Common::NativeMsgHandlers::onAntiEvent = nullptr;
+    });
+}  // namespace

@@ -4,6 +4,7 @@
 #include "sdk/Login/EditorLoginMgr.h"
 #include "sdk/Utils/JsonUtil.h"
 #include "sdk/Utils/ZavLogger.h"
+#include "util/ProcessWide.h"
 
 namespace ZavSDK::Scripts::Login::Mgr {
 
@@ -22,6 +23,13 @@ std::shared_ptr<ILoginMgr> LoginMgr::MakePlatformLoginMgr() {
 
 LoginMgr LoginMgr::INSTANCE;
 std::shared_ptr<ILoginMgr> LoginMgr::MGR = LoginMgr::MakePlatformLoginMgr();
+
+void LoginMgr::ResetForNewProcess() {
+    MGR = MakePlatformLoginMgr();
+    ON_LOGIN_RESULT.Clear();
+    AndroidLoginMgr::JC.reset();
+    AndroidLoginMgr::JO = {};
+}
 
 std::shared_ptr<ILoginMgr> LoginMgr::Mgr() {
     auto mgr = MGR;
@@ -56,3 +64,9 @@ void LoginMgr::OnNativeCallBack(const SignCallBackMsg* msg) {
 }
 
 }  // namespace ZavSDK::Scripts::Login::Mgr
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset =
+    Framework::Utilities::ProcessWide::Register("LoginMgr", &ZavSDK::Scripts::Login::Mgr::LoginMgr::ResetForNewProcess);
+}  // namespace

@@ -24,6 +24,9 @@ public:
     // AndroidLoginMgr in the device build, EditorLoginMgr in the editor, iOSLoginMgr on iOS.
     static std::shared_ptr<ILoginMgr> MGR;
     static std::shared_ptr<ILoginMgr> MakePlatformLoginMgr();
+    // The platform implementation made anew and no listeners (one of the process-wide resets,
+    // util/ProcessWide.h).
+    static void ResetForNewProcess();
     // The sign-in listeners; add and remove them here directly.
     static inline ZavLoginResultDelegateList ON_LOGIN_RESULT;
 

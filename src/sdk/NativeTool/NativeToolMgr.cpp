@@ -3,6 +3,7 @@
 #include "sdk/NativeTool/AndroidNativeToolMgr.h"
 #include "sdk/NativeTool/EditorNativeToolMgr.h"
 #include "sdk/NativeTool/iOSNativeToolMgr.h"
+#include "util/ProcessWide.h"
 
 namespace ZavSDK::Scripts::NativeTool::Mgr {
 
@@ -30,3 +31,9 @@ void NativeToolMgr::DoQuitApplication() { Mgr()->DoQuitApplication(); }
 std::string NativeToolMgr::GetDevicesId() { return Mgr()->GetDevicesId(); }
 
 }  // namespace ZavSDK::Scripts::NativeTool::Mgr
+
+// Reset between engines in one process (util/ProcessWide.h).
+namespace {
+[[maybe_unused]] const bool kProcessWideReset =
+    Framework::Utilities::ProcessWide::Register("NativeToolMgr", &ZavSDK::Scripts::NativeTool::Mgr::NativeToolMgr::ResetForNewProcess);
+}  // namespace

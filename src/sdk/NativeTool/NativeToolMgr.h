@@ -13,6 +13,8 @@ public:
     static NativeToolMgr INSTANCE;
     static std::shared_ptr<INativeToolMgr> MGR;
     static std::shared_ptr<INativeToolMgr> MakePlatformToolMgr();
+    // The platform implementation made anew (one of the process-wide resets, util/ProcessWide.h).
+    static void ResetForNewProcess() { MGR = MakePlatformToolMgr(); }
 
     void Init();
     bool IsNotchScreen();
