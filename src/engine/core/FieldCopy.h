@@ -37,16 +37,15 @@ public:
                                    [](const auto& pair, const Object* o) { return pair.first < o; });
         return it != pairs_.end() && it->first == original ? it->second : original;
     }
-    size_t size() const { return pairs_.size(); }
-    void Reserve(size_t n) { pairs_.reserve(n); }
 
 private:
     std::vector<std::pair<const Object*, Object*>> pairs_;
 };
 
 // What a copy of a hierarchy's fields works with. Types without a FieldCopy of their own are
-// written and read back through `write` and `read`: references in their written form become
-// {"external": n} entries of `referenced` and resolve, in the references pass, to the copies.
+// written and read back through `write` and `read`: a reference in their written form becomes
+// {"external": n}, the n-th object referred to, and resolves after the references pass to that
+// object's copy (or to the object itself when it lies outside the hierarchy).
 class FieldCopyContext {
 public:
     explicit FieldCopyContext(const CloneMap& map) : map_(map) {
