@@ -1,5 +1,7 @@
 #pragma once
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -146,10 +148,14 @@ private:
     friend class TransformWatch;
     void Refresh() const;
     static void MarkStale(Transform* t);
-    // Exactly equal (Vector3's and Quaternion's == allow a small difference, which a slow
-    // animation must not lose).
-    static bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-    static bool Same(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+    // The same bits (Vector3's and Quaternion's == allow a small difference, which a slow
+    // animation must not lose). Compared as bytes: a few integer compares, where comparing the
+    // floats one by one cost a moving bone more than its notice saved on a still one.
+    template <class V>
+    static bool Same(const V& a, const V& b) {
+        static_assert(sizeof(V) == sizeof(float) * (std::is_same_v<V, Quaternion> ? 4 : 3), "no padding");
+        return std::memcmp(&a, &b, sizeof(V)) == 0;
+    }
     static void TellHierarchyChanged(Transform* t);
 
     // The cached world pose; valid while `stale_` is false. An up-to-date transform always has
