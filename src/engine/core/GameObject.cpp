@@ -20,6 +20,19 @@ GameObject::GameObject(std::string name, bool rect) {
 
 GameObject::~GameObject() = default;
 
+GameObject* GameObject::MakeDeferred(std::string name, bool rect, GameObject* parent, Scene* scene) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), rect));
+    GameObject* obj = owned.get();
+    obj->awakeDeferred_ = true;
+    if (parent) {
+        obj->parentObject_ = parent;
+        parent->children_.push_back(std::move(owned));
+    } else {
+        scene->AddRoot(std::move(owned));
+    }
+    return obj;
+}
+
 GameObject* GameObject::Create(const std::string& name, bool rect) {
     auto obj = std::unique_ptr<GameObject>(new GameObject(name, rect));
     GameObject* raw = obj.get();

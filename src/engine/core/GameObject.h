@@ -88,6 +88,9 @@ private:
     friend class HierarchyBuilder;
     friend class HierarchyCloner;
     GameObject(std::string name, bool rect);
+    // A new object of a hierarchy being built, placed under `parent` or else as a root of `scene`; it
+    // wakes only once the whole tree exists.
+    static GameObject* MakeDeferred(std::string name, bool rect, GameObject* parent, Scene* scene);
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -36,15 +36,7 @@ GameObject* HierarchyCloner::Run(const GameObject& original, GameObject* parent,
 void HierarchyCloner::CloneObject(const GameObject& from, GameObject* parent, Scene* scene) {
     const Transform* ft = from.transform();
     const auto* frect = dynamic_cast<const RectTransform*>(ft);
-    auto owned = std::unique_ptr<GameObject>(new GameObject(from.name(), frect != nullptr));
-    GameObject* obj = owned.get();
-    obj->awakeDeferred_ = true;
-    if (parent) {
-        obj->parentObject_ = parent;
-        parent->children_.push_back(std::move(owned));
-    } else {
-        scene->AddRoot(std::move(owned));
-    }
+    GameObject* obj = GameObject::MakeDeferred(from.name(), frect != nullptr, parent, scene);
     if (!root_) root_ = obj;
     map_.Add(&from, obj);
     map_.Add(ft, obj->transform());

@@ -56,15 +56,7 @@ public:
             if (!known.count(it.key())) Fail(here, "unknown key '" + it.key() + "'");
 
         bool rect = j.contains("rect") && !j["rect"].is_null() && j["rect"] != false;
-        auto owned = std::unique_ptr<GameObject>(new GameObject(name, rect));
-        GameObject* obj = owned.get();
-        obj->awakeDeferred_ = true;
-        if (parent) {
-            obj->parentObject_ = parent;
-            parent->children_.push_back(std::move(owned));
-        } else {
-            scene->AddRoot(std::move(owned));
-        }
+        GameObject* obj = GameObject::MakeDeferred(name, rect, parent, scene);
         if (!root_) root_ = obj;
 
         ctx_.where = "object '" + here + "'";
