@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "engine/core/ContentError.h"
+#include "engine/core/Fields.h"
 #include "engine/math/AnimationCurve.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
