@@ -24,11 +24,18 @@ TEST(Math, EulerRotationsFollowLeftHandedYUpConvention) {
     ExpectVec(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
     ExpectVec(Quaternion::Euler(90, 0, 0) * Vector3::forward(), Vector3::down());
     ExpectVec(Quaternion::Euler(0, 0, 90) * Vector3::right(), Vector3::up());
-    // Z first, then X, then Y.
-    Quaternion q = Quaternion::Euler(30, 45, 60);
-    Quaternion composed = Quaternion::AngleAxis(45, Vector3::up()) * Quaternion::AngleAxis(30, Vector3::right()) *
-                          Quaternion::AngleAxis(60, Vector3::forward());
-    EXPECT_TRUE(q == composed);
+    // Z first, then X, then Y: the same turn as the three axis turns composed, component by component.
+    const Vector3 cases[] = {{30, 45, 60}, {0, 0, 0},   {90, 0, 0},     {0, -90, 0}, {-45, 720, 10},
+                             {89.9f, 179, -181}, {360, 360, 360}, {1e-3f, 0, -1e-3f}, {270, 90, 180}};
+    for (Vector3 e : cases) {
+        Quaternion q = Quaternion::Euler(e);
+        Quaternion composed = Quaternion::AngleAxis(e.y, Vector3::up()) * Quaternion::AngleAxis(e.x, Vector3::right()) *
+                              Quaternion::AngleAxis(e.z, Vector3::forward());
+        EXPECT_NEAR(q.x, composed.x, 1e-6f) << e.x << "," << e.y << "," << e.z;
+        EXPECT_NEAR(q.y, composed.y, 1e-6f) << e.x << "," << e.y << "," << e.z;
+        EXPECT_NEAR(q.z, composed.z, 1e-6f) << e.x << "," << e.y << "," << e.z;
+        EXPECT_NEAR(q.w, composed.w, 1e-6f) << e.x << "," << e.y << "," << e.z;
+    }
 }
 
 TEST(Math, EulerAnglesRoundTrip) {
