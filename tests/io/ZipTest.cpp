@@ -195,6 +195,46 @@ private:
     sighandler_t old_;
 };
 
+// Found by fuzzing: an entry whose directory record names a method the library cannot read
+// (here strong encryption, or compression method 255) failed only when opened, and the library
+// leaked part of the entry's reader there. It is refused up front, naming the entry, with
+// nothing written.
+TEST_F(ZipExtract, AnEntryWithAMethodThatCannotBeReadIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        size_t offset;  // of the field in the central directory record
+        uint16_t value;
+        const char* message;
+    };
+    for (Case c : {Case{"strong encryption flag", 8, 0x0041, "is encrypted with method"},
+                   Case{"unknown compression", 10, 0x00ff, "is compressed with method 255"}}) {
+        SCOPED_TRACE(c.what);
+        std::string zip = Archive({{"first.txt", "one"}, {"second.txt", "two"}});
+        // The second entry's local header and its record in the central directory agree, as
+        // the consistency check wants (the field sits two bytes earlier in the local header).
+        size_t local = zip.find("PK\x03\x04");
+        local = zip.find("PK\x03\x04", local + 4);
+        size_t record = zip.find("PK\x01\x02");
+        record = zip.find("PK\x01\x02", record + 4);
+        ASSERT_NE(local, std::string::npos);
+        ASSERT_NE(record, std::string::npos);
+        for (size_t at : {local + c.offset - 2, record + c.offset}) {
+            zip[at] = static_cast<char>(c.value & 0xff);
+            zip[at + 1] = static_cast<char>(c.value >> 8);
+        }
+        fs::path out = dir / c.what;
+        fs::create_directories(out);
+        try {
+            engine::ExtractZipFromMemory(zip, out, "", {}, 1024);
+            ADD_FAILURE() << "extracted";
+        } catch (const engine::ZipError& e) {
+            EXPECT_NE(std::string(e.what()).find("entry second.txt " + std::string(c.message)), std::string::npos)
+                << e.what();
+        }
+        EXPECT_TRUE(fs::is_empty(out));
+    }
+}
+
 TEST_F(ZipExtract, AFileThatCannotBeWrittenWholeFailsTheExtraction) {
     // 200 KB fails while the write buffer fills; 100 KB against an 80 KB limit fails only when
     // the last buffered bytes are written at the end of the entry.

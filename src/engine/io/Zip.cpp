@@ -114,16 +114,36 @@ private:
     size_t used_ = 0;
 };
 
-ZipEntryInfo Describe(zip_t* z, zip_uint64_t index) {
+zip_stat_t Stat(zip_t* z, zip_uint64_t index) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(z, index, 0, &st) != 0) throw ZipError(std::string("zip: ") + zip_strerror(z));
+    return st;
+}
+
+ZipEntryInfo Describe(zip_t* z, zip_uint64_t index) {
+    zip_stat_t st = Stat(z, index);
     ZipEntryInfo info;
     info.name = (st.valid & ZIP_STAT_NAME) && st.name ? st.name : "";
     info.isDirectory = !info.name.empty() && info.name.back() == '/';
     info.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
     info.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     return info;
+}
+
+// An entry whose directory names a compression or encryption method the library cannot read
+// (any number a damaged archive holds) is refused before anything is written: left to the
+// library, it fails only when the entry is opened, and the library leaks part of the entry's
+// reader on that path.
+void RefuseUnreadableMethods(zip_t* z, zip_uint64_t index, const std::string& name) {
+    zip_stat_t st = Stat(z, index);
+    if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0))
+        throw ZipError("zip: entry " + name + " is compressed with method " + std::to_string(st.comp_method) +
+                       ", which this reader cannot read");
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE &&
+        !zip_encryption_method_supported(st.encryption_method, 0))
+        throw ZipError("zip: entry " + name + " is encrypted with method " + std::to_string(st.encryption_method) +
+                       ", which this reader cannot read");
 }
 
 }  // namespace
@@ -242,6 +262,7 @@ ZipExtractStats ExtractZipFromMemory(std::string_view bytes, const fs::path& fol
         if (info.isDirectory) {
             ++stats.directoriesMade;
         } else {
+            RefuseUnreadableMethods(z.get(), static_cast<zip_uint64_t>(i), info.name);
             repeatsATarget |= !targets.insert(target.lexically_normal().string()).second;
             files.push_back({static_cast<zip_uint64_t>(i), std::move(info), std::move(target)});
         }
