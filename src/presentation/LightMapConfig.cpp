@@ -23,10 +23,6 @@ using engine::Ref;
 // The cities of one engine, the lighting found before the first of them appeared, and the
 // looks read from the data assets (read once per asset).
 struct CityLighting {
-    static constexpr engine::FrameSlot kSlot = engine::FrameSlot::EndOfFrame;
-    explicit CityLighting(engine::Engine&) {}
-    void OnFrameSlot() {}
-
     std::vector<Ref<LightMapConfig>> stack;
     Ref<LightMapConfig> instance;
 

@@ -10,9 +10,6 @@
 namespace {
 // The player of one engine.
 struct SoundPlayerSlot {
-    static constexpr engine::FrameSlot kSlot = engine::FrameSlot::EndOfFrame;
-    explicit SoundPlayerSlot(engine::Engine&) {}
-    void OnFrameSlot() {}
     engine::Ref<SoundPlayer> instance;
 };
 

@@ -23,13 +23,11 @@ public:
     static constexpr size_t kKept = 8;
     // How far a shot that hit nothing is drawn.
     static constexpr float kMissLength = 100.0f;
-    static constexpr FrameSlot kSlot = FrameSlot::EndOfFrame;
 
     explicit ShotLog(Engine& engine) : engine_(engine) {}
-    void OnFrameSlot() {}
 
     // Records a shot of the running engine: the ray and its hit points.
-    static void Record(const Ray& ray, const std::vector<Vector3>& hits);
+    static void Record(const Ray& ray, std::vector<Vector3> hits);
     // The running engine's last shots, oldest first.
     static std::vector<ShotRecord> Recent();
 

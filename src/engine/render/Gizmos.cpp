@@ -9,12 +9,8 @@ namespace engine {
 
 namespace {
 
-// The gizmo pass of one engine. Its hook is only its keeper; the render pass decides when a
-// pass runs.
+// The gizmo pass of one engine; the render pass decides when a pass runs.
 struct GizmoState {
-    static constexpr FrameSlot kSlot = FrameSlot::Render;
-    explicit GizmoState(Engine&) {}
-    void OnFrameSlot() {}
 
     std::vector<GizmoShape> shapes;
     std::vector<Behaviour*> passBuffer;  // kept between frames: the pass allocates nothing
