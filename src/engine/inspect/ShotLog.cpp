@@ -4,11 +4,11 @@
 
 namespace engine {
 
-void ShotLog::Record(const Ray& ray, const std::vector<Vector3>& hits) {
+void ShotLog::Record(const Ray& ray, std::vector<Vector3> hits) {
     ShotLog& log = EngineLocal<ShotLog>();
-    ShotRecord shot{ray.origin, ray.GetPoint(kMissLength), hits, log.engine_.frameCount};
+    ShotRecord shot{ray.origin, ray.GetPoint(kMissLength), std::move(hits), log.engine_.frameCount};
     float farthest = -1;
-    for (const Vector3& h : hits) {
+    for (const Vector3& h : shot.hits) {
         float d = Vector3::Distance(ray.origin, h);
         if (d > farthest) farthest = d, shot.end = h;
     }

@@ -192,7 +192,8 @@ std::vector<engine::RaycastHit> ExtendFunction::RaycastAll(const engine::Ray& ra
     if (!hits.empty()) SortNearestFirst(hits);
     // The game's shots are cast here: kept for the map of the snapshots and the inspector.
     std::vector<engine::Vector3> points;
+    points.reserve(hits.size());
     for (const engine::RaycastHit& h : hits) points.push_back(h.point);
-    engine::ShotLog::Record(ray, points);
+    engine::ShotLog::Record(ray, std::move(points));
     return hits;
 }
