@@ -160,16 +160,16 @@ std::string TreeSnapshot::Join() const {
     std::string out;
     out.reserve(bytes + 256);
     // Depth first; an object left out took its children with it (none of them was listed).
-    auto write = [&](auto& self, int i) -> void {
-        out.append(json, nodes[i].begin, nodes[i].size);
-        out += ",\"children\":[";
+    auto writeList = [&](auto& self, const std::vector<int>& list) -> void {
         bool first = true;
-        for (int c : children[i]) {
+        for (int i : list) {
             if (!first) out += ',';
             first = false;
-            self(self, c);
+            out.append(json, nodes[i].begin, nodes[i].size);
+            out += ",\"children\":[";
+            self(self, children[i]);
+            out += "]}";
         }
-        out += "]}";
     };
     out += "{\"frame\":" + std::to_string(frame) + ",\"completedAtFrame\":" + std::to_string(completedAtFrame) +
            ",\"scenes\":[";
@@ -178,12 +178,7 @@ std::string TreeSnapshot::Join() const {
         out += "{\"name\":";
         AppendString(out, scenes[s]);
         out += ",\"objects\":[";
-        bool first = true;
-        for (int r : roots[s]) {
-            if (!first) out += ',';
-            first = false;
-            write(write, r);
-        }
+        writeList(writeList, roots[s]);
         out += "]}";
     }
     out += "],\"objectCount\":" + std::to_string(SortedIds().size()) + "}";
