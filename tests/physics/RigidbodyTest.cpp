@@ -2,6 +2,8 @@
 // to physics, forces, kinematic bodies, the collision matrix, and runs that repeat exactly.
 #include <gtest/gtest.h>
 
+#include <btBulletDynamicsCommon.h>
+
 #include "engine/core/Time.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -190,6 +192,52 @@ TEST_F(Bodies, ForcesVelocitiesAndKinematicBodies) {
     Frames(50, Time::fixedDeltaTime());
     EXPECT_LT(accel->velocity().x, 10 * std::pow(1 / 1.1f, 49.0f));
     EXPECT_GT(accel->velocity().x, 0.0f);
+}
+
+TEST_F(Bodies, AKinematicBodyLeftAloneSleepsAndAMoveWakesIt) {
+    auto* kinematic = Put<SphereCollider>("kinematic", {0, 0, 0})->gameObject()->AddComponent<Rigidbody>();
+    kinematic->set_isKinematic(true);
+    Frames(90);  // a second and a half
+    ASSERT_TRUE(kinematic->bullet()->isActive());
+    Frames(60);  // more than two seconds without a move
+    EXPECT_FALSE(kinematic->bullet()->isActive());
+    EXPECT_NEAR(HitDistance(Down(0, 0)), 9.5f, 1e-3f) << "a sleeping body is still hit";
+    kinematic->transform()->set_position({0, 1, 0});
+    Physics::SyncTransforms();
+    EXPECT_TRUE(kinematic->bullet()->isActive());
+    EXPECT_NEAR(HitDistance(Down(0, 0)), 8.5f, 1e-3f);
+    Frames(60);
+    EXPECT_TRUE(kinematic->bullet()->isActive()) << "a second since the move";
+}
+
+// A body resting on a kinematic one goes to sleep once the kinematic body has slept: while it is
+// awake it wakes whatever touches it, every step.
+TEST_F(Bodies, ABodyRestingOnAStillKinematicBodySleeps) {
+    auto* floor = Put<BoxCollider>("platform", {0, -0.5f, 0});
+    floor->set_size({40, 1, 40});
+    floor->gameObject()->AddComponent<Rigidbody>()->set_isKinematic(true);
+    auto* ball = Put<SphereCollider>("ball", {0, 1, 0})->gameObject()->AddComponent<Rigidbody>();
+    Frames(300);
+    EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.02f) << "resting on the platform";
+    EXPECT_TRUE(ball->IsSleeping());
+}
+
+// Pairs are looked for from the simulated bodies: a kinematic body moved into a sleeping one
+// (which does not move, so only its own search can find the kinematic body) wakes and pushes it.
+TEST_F(Bodies, AKinematicBodyMovedIntoASleepingOnePushesIt) {
+    Ground();
+    auto* ball = Put<SphereCollider>("ball", {0, 0.5f, 0})->gameObject()->AddComponent<Rigidbody>();
+    auto* pusher = Put<BoxCollider>("pusher", {-3, 0.5f, 0})->gameObject()->AddComponent<Rigidbody>();
+    pusher->set_isKinematic(true);
+    Frames(180);
+    ASSERT_TRUE(ball->IsSleeping());
+    for (int i = 0; i < 60; ++i) {
+        pusher->transform()->set_position({-3 + 0.05f * static_cast<float>(i), 0.5f, 0});
+        Frames(1);
+    }
+    EXPECT_FALSE(ball->IsSleeping());
+    EXPECT_GT(ball->transform()->position().x, 0.3f) << "pushed along";
+    EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.05f) << "still on the floor";
 }
 
 TEST_F(Bodies, TheCollisionMatrixLetsIgnoredLayersPassThrough) {

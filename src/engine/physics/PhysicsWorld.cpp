@@ -49,6 +49,53 @@ struct SteppedWorld : btDiscreteDynamicsWorld {
             if (o->isActive() && !o->isStaticOrKinematicObject()) updateSingleAabb(o);
         }
     }
+    // Bullet works out a kinematic body's velocity from where the step before left it. A
+    // kinematic body here has no velocity of its own: the sync puts it where its transform is and
+    // makes that its previous pose too, so Bullet would find zero for each of them at a cost of
+    // some 400 instructions a body (a turn between two rotation matrices). Nothing to save.
+    void saveKinematicState(btScalar) override {}
+};
+
+// The pair search. Bullet's own collides every box that moved since the last step with the
+// whole tree and lets the filter refuse what it finds: in an animated crowd that is each moving
+// bone against the bones beside it, thousands of refused pairs a step. Here every pair has a
+// simulated body in it (static colliders and kinematic bodies never pair with each other, see
+// LayerFilter), so the search starts from the simulated bodies' boxes alone and costs nothing
+// while there are none. Every box stays in the one tree: Bullet's search moves the boxes that
+// stood still for two steps to a second tree, and a whole insertion brings each back when it
+// moves again.
+struct SimulatedPairSearch : btDbvtBroadphase {
+    const std::vector<Rigidbody*>* simulated = nullptr;  // the world's simulated bodies
+    btAlignedObjectArray<const btDbvtNode*> stack;       // kept between steps: no allocation
+
+    struct PairWith : btDbvt::ICollide {
+        btDbvtBroadphase* broadphase;
+        btDbvtProxy* proxy;
+        PairWith(btDbvtBroadphase* b, btDbvtProxy* p) : broadphase(b), proxy(p) {}
+        void Process(const btDbvtNode* leaf) override {
+            auto* other = static_cast<btDbvtProxy*>(leaf->data);
+            if (other != proxy) broadphase->m_paircache->addOverlappingPair(proxy, other);
+        }
+    };
+
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        // The same small share of tree upkeep per step as Bullet's search does.
+        m_sets[0].optimizeIncremental(1);
+        for (Rigidbody* body : *simulated) {
+            auto* proxy = static_cast<btDbvtProxy*>(body->bullet()->getBroadphaseHandle());
+            if (!proxy) continue;
+            PairWith found(this, proxy);
+            for (btDbvt& set : m_sets) set.collideTVNoStackAlloc(set.m_root, proxy->leaf->volume, stack, found);
+        }
+        // Pairs whose boxes have parted go (Bullet's search drops a share of them per step).
+        btBroadphasePairArray& pairs = m_paircache->getOverlappingPairArray();
+        for (int i = pairs.size() - 1; i >= 0; --i) {
+            auto* a = static_cast<btDbvtProxy*>(pairs[i].m_pProxy0);
+            auto* b = static_cast<btDbvtProxy*>(pairs[i].m_pProxy1);
+            if (!Intersect(a->leaf->volume, b->leaf->volume)) m_paircache->removeOverlappingPair(a, b, dispatcher);
+        }
+        performDeferredRemoval(dispatcher);
+    }
 };
 
 // New pairs are looked for once per step, not on every move: a crowd of animated bones moves
@@ -57,7 +104,7 @@ struct SteppedWorld : btDiscreteDynamicsWorld {
 // it lands beside where it was and the tree keeps its shape (reinserting from the root wore it
 // down, and rays walking a worn tree visit many more nodes).
 std::unique_ptr<btDbvtBroadphase> MakeBroadphase() {
-    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<SimulatedPairSearch>();
     broadphase->m_deferedcollide = true;
     broadphase->m_sets[0].m_lkhd = PhysicsWorld::kReinsertLevels;
     return broadphase;
@@ -74,6 +121,7 @@ PhysicsWorld::PhysicsWorld(Engine&)
     auto filter = std::make_unique<LayerFilter>();
     filter->world = this;
     filter_ = std::move(filter);
+    static_cast<SimulatedPairSearch&>(*broadphase_).simulated = &simulated_;
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(physics::ToBt(gravity_));
     collides_.fill(~0u);
@@ -163,6 +211,41 @@ void PhysicsWorld::BodyLeaving(Rigidbody* b) {
         }
 }
 
+void PhysicsWorld::KinematicMoved(Rigidbody* b) {
+    if (b->awakeSlot_ < 0) {
+        b->awakeSlot_ = static_cast<int>(awakeKinematic_.size());
+        awakeKinematic_.push_back({b, simulatedTime_});
+    } else {
+        awakeKinematic_[static_cast<size_t>(b->awakeSlot_)].movedAt = simulatedTime_;
+    }
+}
+
+void PhysicsWorld::KinematicLeaving(Rigidbody* b) {
+    int slot = b->awakeSlot_;
+    if (slot < 0) return;
+    b->awakeSlot_ = -1;
+    // The order of the list does not matter: the last one takes the slot.
+    AwakeKinematic last = awakeKinematic_.back();
+    awakeKinematic_.pop_back();
+    if (last.body == b) return;
+    awakeKinematic_[static_cast<size_t>(slot)] = last;
+    last.body->awakeSlot_ = slot;
+}
+
+void PhysicsWorld::SleepIdleKinematic() {
+    if (gDisableDeactivation || gDeactivationTime == 0) return;  // Bullet's own bodies never sleep either
+    double asleepBefore = simulatedTime_ - static_cast<double>(gDeactivationTime);
+    for (size_t i = 0; i < awakeKinematic_.size();) {
+        AwakeKinematic entry = awakeKinematic_[i];
+        if (entry.movedAt >= asleepBefore) {
+            ++i;
+            continue;
+        }
+        entry.body->bullet()->setActivationState(ISLAND_SLEEPING);
+        KinematicLeaving(entry.body);  // brings the last one to slot i
+    }
+}
+
 void PhysicsWorld::Forget(PhysicsMember* m) {
     moved_.Remove(m);
     rejoin_.Remove(m);
@@ -216,6 +299,8 @@ void PhysicsWorld::Simulate(float dt) {
     // Exactly one step of dt: the same steps give the same motion, run after run.
     world_->stepSimulation(dt, 0, dt);
     ++stepCount_;
+    simulatedTime_ += static_cast<double>(dt);
+    SleepIdleKinematic();
     WriteBack();
 }
 

@@ -85,6 +85,11 @@ public:
     void RemoveJoint(Joint* j);
     void BodyJoined(Rigidbody* b);
     void BodyLeaving(Rigidbody* b);
+    // Kinematic bodies sleep after Bullet's deactivation time (two seconds) of steps without a
+    // move. Bullet counts that only for bodies it moves itself, and a kinematic body that never
+    // slept kept waking whatever rested on it, every step.
+    void KinematicMoved(Rigidbody* b);
+    void KinematicLeaving(Rigidbody* b);
     // True while simulated bodies write their poses back (their own transform notices are echoes).
     bool writingBack() const { return writingBack_; }
     // Space for a query's hits, kept between queries so steady use allocates nothing.
@@ -100,6 +105,7 @@ public:
 
 private:
     void WriteBack();
+    void SleepIdleKinematic();
 
     std::unique_ptr<btCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -123,6 +129,14 @@ private:
     int stepCount_ = 0;
     size_t joinedSinceTreeBuild_ = 0;
     std::vector<RaycastHit> hitScratch_;
+    // Awake kinematic bodies and the simulated time of their last move (a body's slot in it is
+    // Rigidbody::awakeSlot_); steps add up to simulatedTime_.
+    struct AwakeKinematic {
+        Rigidbody* body;
+        double movedAt;
+    };
+    std::vector<AwakeKinematic> awakeKinematic_;
+    double simulatedTime_ = 0;
 };
 
 }  // namespace engine

@@ -166,7 +166,10 @@ void Rigidbody::Sleep() {
     body_->setActivationState(ISLAND_SLEEPING);
 }
 
-void Rigidbody::WakeUp() { body_->activate(true); }
+void Rigidbody::WakeUp() {
+    body_->activate(true);
+    if (isKinematic_ && inWorld_) world_->KinematicMoved(this);
+}
 
 void Rigidbody::OnEnable() {
     world_ = &PhysicsWorld::Current();
@@ -258,10 +261,11 @@ void Rigidbody::Rebuild() {
     if (empty) mask = 0;
     world_->bullet().addRigidBody(body_.get(), group, mask);
     inWorld_ = true;
-    // Kinematic bodies rest until their transform moves them (FollowTransform wakes them), so
-    // an idle crowd costs the step nothing.
+    // Kinematic bodies sleep once they have not moved for a while and wake when their transform
+    // moves them (FollowTransform), so an idle crowd costs the step nothing.
     body_->forceActivationState(ACTIVE_TAG);
     body_->setDeactivationTime(0);
+    if (isKinematic_) world_->KinematicMoved(this);
     ApplyGravitySetting();
     dampingStep_ = -1;
     if (!isKinematic_) {
@@ -275,6 +279,7 @@ void Rigidbody::Leave() {
     if (!inWorld_) return;
     world_->BodyLeaving(this);
     world_->bullet().removeRigidBody(body_.get());
+    world_->KinematicLeaving(this);
     inWorld_ = false;
     if (simulated_) {
         world_->RemoveSimulated(this);
@@ -333,6 +338,7 @@ void Rigidbody::FollowTransform() {
     body_->setWorldTransform(pose);
     body_->setInterpolationWorldTransform(pose);
     body_->activate(true);
+    if (isKinematic_) world_->KinematicMoved(this);
     world_->bullet().updateSingleAabb(body_.get());
 }
 

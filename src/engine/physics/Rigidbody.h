@@ -111,6 +111,7 @@ private:
     bool inWorld_ = false;
     bool simulated_ = false;  // in the world's list of bodies that write back
     float dampingStep_ = -1;  // the step the damping was worked out for
+    int awakeSlot_ = -1;      // kinematic and awake: its place in the world's list of them
     Vector3 followedScale_{NAN, NAN, NAN};  // the transform's scale when last followed
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
