@@ -121,6 +121,42 @@ TEST_F(Bodies, ARagdollMadeNonKinematicFallsAndComesToRestOnTheGround) {
     EXPECT_TRUE(errors.empty());
 }
 
+// Between kinematic bones a joint holds nothing, so it gives Bullet's solver nothing until the
+// ragdoll is handed to physics; joints enabled and disabled in any order keep their places.
+TEST_F(Bodies, JointsConnectOnceOneOfTheirBodiesIsSimulated) {
+    GameObject* root = Ragdoll({0, 1.0f, 0});
+    auto joints = root->GetComponentsInChildren<CharacterJoint>();
+    ASSERT_EQ(joints.size(), 8u);
+    btDiscreteDynamicsWorld& bullet = PhysicsWorld::Current().bullet();
+    Frames(3);
+    EXPECT_EQ(bullet.getNumConstraints(), 0);
+    for (CharacterJoint* j : joints) EXPECT_FALSE(j->connected());
+    // One simulated limb: its joint to the kinematic spine connects.
+    auto* armL = GameObject::Find("armL")->GetComponent<Rigidbody>();
+    armL->set_isKinematic(false);
+    Physics::SyncTransforms();
+    EXPECT_EQ(bullet.getNumConstraints(), 1);
+    EXPECT_TRUE(armL->GetComponent<CharacterJoint>()->connected());
+    for (Rigidbody* b : BodiesOf(root)) b->set_isKinematic(false);
+    Physics::SyncTransforms();
+    EXPECT_EQ(bullet.getNumConstraints(), 8);
+    // Disabled joints let go; enabled again (in another order), they connect again.
+    for (size_t i = 0; i < joints.size(); i += 2) joints[i]->set_enabled(false);
+    for (size_t i = 1; i < joints.size(); i += 2) joints[i]->set_enabled(false);
+    EXPECT_EQ(bullet.getNumConstraints(), 0);
+    for (size_t i = joints.size(); i-- > 0;) joints[i]->set_enabled(true);
+    Physics::SyncTransforms();
+    EXPECT_EQ(bullet.getNumConstraints(), 8);
+    for (CharacterJoint* j : joints) EXPECT_TRUE(j->connected());
+    // Back to kinematic: every joint waits again.
+    for (Rigidbody* b : BodiesOf(root)) b->set_isKinematic(true);
+    Physics::SyncTransforms();
+    EXPECT_EQ(bullet.getNumConstraints(), 0);
+    Object::DestroyImmediate(root);
+    Physics::SyncTransforms();
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(Bodies, TheSameStepsGiveTheSamePosesRunAfterRun) {
     auto run = [this] {
         Ground();

@@ -67,8 +67,13 @@ bool Joint::TryConnect() {
     Rigidbody* second = connectedBody_.get();
     if (second == first) return true;
     if (second && !second->inWorld()) return false;
+    if (first->isKinematic() && (!second || second->isKinematic())) return false;
     constraint_ = MakeConstraint(*first, second);
     world_->bullet().addConstraint(constraint_.get(), !enableCollision_);
+    joinedFirst_ = first;
+    joinedSecond_ = second;
+    first->CountJoint(1);
+    if (second) second->CountJoint(1);
     return true;
 }
 
@@ -76,13 +81,12 @@ void Joint::Disconnect() {
     if (!constraint_) return;
     world_->bullet().removeConstraint(constraint_.get());
     constraint_.reset();
+    joinedFirst_->CountJoint(-1);
+    if (joinedSecond_) joinedSecond_->CountJoint(-1);
+    joinedFirst_ = joinedSecond_ = nullptr;
 }
 
-bool Joint::Touches(const Rigidbody* b) const {
-    if (!constraint_) return false;
-    return constraint_->getRigidBodyA().getUserPointer() == static_cast<const Component*>(b) ||
-           constraint_->getRigidBodyB().getUserPointer() == static_cast<const Component*>(b);
-}
+bool Joint::Touches(const Rigidbody* b) const { return constraint_ && (joinedFirst_ == b || joinedSecond_ == b); }
 
 btTransform Joint::Frame(const Vector3& secondAxis) const {
     Vector3 x = axis_.normalized();

@@ -2,8 +2,10 @@
 // Joints hold two bodies together (a ragdoll's bones): the Rigidbody on the joint's object and
 // `connectedBody`, or a fixed point in the world when that is null. The bodies keep the relative
 // pose they have when the joint connects; the joint connects once both bodies are in the world
-// and lets go while either is out of it (disabled, or being rebuilt). Bodies joined by a joint
-// do not collide with each other unless `enableCollision` is set.
+// and one of them is simulated, and lets go while either is out of it (disabled, or being
+// rebuilt). Between kinematic bodies a joint holds nothing (animation places both), so it waits
+// until one becomes simulated (a ragdoll handed to physics) and costs the solver nothing until
+// then. Bodies joined by a joint do not collide with each other unless `enableCollision` is set.
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -66,8 +68,12 @@ protected:
     bool enableCollision_ = false;
 
 private:
+    friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     std::unique_ptr<btTypedConstraint> constraint_;
+    Rigidbody* joinedFirst_ = nullptr;   // while connected: its bodies (the second null for the world)
+    Rigidbody* joinedSecond_ = nullptr;
+    int worldSlot_ = -1;  // its place in the world's list of enabled joints
 };
 
 // A ball-and-socket joint with limits, for ragdoll limbs: twist about `axis` up to the twist

@@ -195,17 +195,31 @@ void PhysicsWorld::QueueRejoin(Collider* c) { rejoin_.Add(c); }
 void PhysicsWorld::QueueRebuild(Rigidbody* b) { rebuild_.Add(b); }
 
 void PhysicsWorld::AddJoint(Joint* j) {
-    if (std::find(joints_.begin(), joints_.end(), j) == joints_.end()) joints_.push_back(j);
+    if (j->worldSlot_ < 0) {
+        j->worldSlot_ = static_cast<int>(joints_.size());
+        joints_.push_back(j);
+        ++jointCount_;
+    }
     jointsWaiting_ = true;
 }
 
-void PhysicsWorld::RemoveJoint(Joint* j) { std::erase(joints_, j); }
+void PhysicsWorld::RemoveJoint(Joint* j) {
+    if (j->worldSlot_ < 0) return;
+    joints_[static_cast<size_t>(j->worldSlot_)] = nullptr;
+    j->worldSlot_ = -1;
+    --jointCount_;
+    // Closed up once gaps are half the list: each removal pays for its share of the move.
+    if (jointCount_ * 2 > joints_.size()) return;
+    std::erase(joints_, nullptr);
+    for (size_t i = 0; i < joints_.size(); ++i) joints_[i]->worldSlot_ = static_cast<int>(i);
+}
 
-void PhysicsWorld::BodyJoined(Rigidbody*) { jointsWaiting_ = !joints_.empty(); }
+void PhysicsWorld::BodyJoined(Rigidbody*) { jointsWaiting_ = jointCount_ > 0; }
 
 void PhysicsWorld::BodyLeaving(Rigidbody* b) {
+    if (b->connectedJoints() == 0) return;
     for (Joint* j : joints_)
-        if (j->Touches(b)) {
+        if (j && j->Touches(b)) {
             j->Disconnect();
             jointsWaiting_ = true;
         }
@@ -286,7 +300,8 @@ void PhysicsWorld::SyncTransforms() {
     }
     if (jointsWaiting_) {
         jointsWaiting_ = false;
-        for (Joint* j : joints_) j->TryConnect();
+        for (Joint* j : joints_)
+            if (j) j->TryConnect();
     }
 }
 

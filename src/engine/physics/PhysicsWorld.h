@@ -121,7 +121,10 @@ private:
     PendingList moved_{PhysicsPending::Moved};
     PendingList rejoin_{PhysicsPending::Rejoin};
     PendingList rebuild_{PhysicsPending::Rebuild};
-    std::vector<Joint*> joints_;         // every enabled joint
+    // Every enabled joint, in the order they were enabled (the order they connect in); a removed
+    // one leaves a gap until the list is closed up, so adding and removing take constant time.
+    std::vector<Joint*> joints_;
+    size_t jointCount_ = 0;
     bool jointsWaiting_ = false;
     std::vector<Rigidbody*> simulated_;  // non-kinematic bodies in the world, parents first
     bool simulatedSorted_ = true;

@@ -90,6 +90,9 @@ public:
     void FollowTransform() override;
     void WriteBack();
     int depth() const;
+    // Joints connected to this body (a body that has none leaves the world without a search).
+    void CountJoint(int delta) { connectedJoints_ += delta; }
+    int connectedJoints() const { return connectedJoints_; }
 
 private:
     friend class PhysicsWorld;
@@ -111,6 +114,7 @@ private:
     bool inWorld_ = false;
     bool simulated_ = false;  // in the world's list of bodies that write back
     float dampingStep_ = -1;  // the step the damping was worked out for
+    int connectedJoints_ = 0;
     int awakeSlot_ = -1;      // kinematic and awake: its place in the world's list of them
     Vector3 followedScale_{NAN, NAN, NAN};  // the transform's scale when last followed
     std::unique_ptr<btCompoundShape> compound_;
