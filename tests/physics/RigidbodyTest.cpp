@@ -15,6 +15,12 @@ using namespace engine;
 
 namespace {
 
+// Where Bullet has the body.
+Vector3 FromBtOrigin(const Rigidbody* b) {
+    const btVector3& o = b->bullet()->getWorldTransform().getOrigin();
+    return {o.x(), o.y(), o.z()};
+}
+
 class Bodies : public vtest::PhysicsTest {
 protected:
     // A 40 x 40 floor whose top is at y = 0.
@@ -244,6 +250,27 @@ TEST_F(Bodies, AKinematicBodyLeftAloneSleepsAndAMoveWakesIt) {
     EXPECT_NEAR(HitDistance(Down(0, 0)), 8.5f, 1e-3f);
     Frames(60);
     EXPECT_TRUE(kinematic->bullet()->isActive()) << "a second since the move";
+}
+
+// While nothing is simulated a step leaves the moves of kinematic bodies for the next query;
+// the body's pose and every query still see the move.
+TEST_F(Bodies, MovesWaitForTheNextQueryWhileNothingIsSimulated) {
+    auto* kinematic = Put<SphereCollider>("kinematic", {0, 0, 0})->gameObject()->AddComponent<Rigidbody>();
+    kinematic->set_isKinematic(true);
+    PhysicsWorld& world = PhysicsWorld::Current();
+    Frames(3);
+    kinematic->transform()->set_position({0, 1, 0});
+    Frames(3);
+    EXPECT_TRUE(world.MovePending(kinematic));
+    EXPECT_EQ(kinematic->position(), Vector3(0, 1, 0));
+    EXPECT_NEAR(HitDistance(Down(0, 0)), 8.5f, 1e-3f);
+    EXPECT_FALSE(world.MovePending(kinematic)) << "the query synced it";
+    // With a simulated body in the world the step syncs every move first.
+    Put<SphereCollider>("falling", {5, 0, 0})->gameObject()->AddComponent<Rigidbody>();
+    kinematic->transform()->set_position({0, 2, 0});
+    Frames(3);
+    EXPECT_FALSE(world.MovePending(kinematic));
+    EXPECT_EQ(FromBtOrigin(kinematic), Vector3(0, 2, 0));
 }
 
 // A body resting on a kinematic one goes to sleep once the kinematic body has slept: while it is

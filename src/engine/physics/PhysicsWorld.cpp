@@ -250,13 +250,15 @@ void PhysicsWorld::SleepIdleKinematic() {
     if (gDisableDeactivation || gDeactivationTime == 0) return;  // Bullet's own bodies never sleep either
     double asleepBefore = simulatedTime_ - static_cast<double>(gDeactivationTime);
     for (size_t i = 0; i < awakeKinematic_.size();) {
-        AwakeKinematic entry = awakeKinematic_[i];
+        AwakeKinematic& entry = awakeKinematic_[i];
+        if (moved_.Contains(entry.body)) entry.movedAt = simulatedTime_;  // moved, not synced yet
         if (entry.movedAt >= asleepBefore) {
             ++i;
             continue;
         }
-        entry.body->bullet()->setActivationState(ISLAND_SLEEPING);
-        KinematicLeaving(entry.body);  // brings the last one to slot i
+        Rigidbody* idle = entry.body;
+        idle->bullet()->setActivationState(ISLAND_SLEEPING);
+        KinematicLeaving(idle);  // brings the last one to slot i
     }
 }
 
@@ -273,7 +275,9 @@ void PhysicsWorld::AddSimulated(Rigidbody* b) {
 
 void PhysicsWorld::RemoveSimulated(Rigidbody* b) { std::erase(simulated_, b); }
 
-void PhysicsWorld::SyncTransforms() {
+void PhysicsWorld::SyncTransforms() { Sync(true); }
+
+void PhysicsWorld::Sync(bool moves) {
     // Membership first (which colliders are where), then the bodies' shapes, then poses.
     // A step may queue work for an earlier one (a collider whose scale changed joins its body
     // again, which rebuilds the body), so go round until nothing is left.
@@ -286,8 +290,8 @@ void PhysicsWorld::SyncTransforms() {
             static_cast<Rigidbody*>(m)->Rebuild();
             ++joinedSinceTreeBuild_;
         });
-        moved_.Drain([](PhysicsMember* m) { m->FollowTransform(); });
-        if (rejoin_.empty() && rebuild_.empty() && moved_.empty()) break;
+        if (moves) moved_.Drain([](PhysicsMember* m) { m->FollowTransform(); });
+        if (rejoin_.empty() && rebuild_.empty() && (!moves || moved_.empty())) break;
     }
     // A tree grown one insertion at a time (a scene of a thousand ragdolls joining at once) is
     // badly balanced, and rays walking it visit several times the nodes they need. Once that
@@ -298,7 +302,7 @@ void PhysicsWorld::SyncTransforms() {
         broadphase_->optimize();
         joinedSinceTreeBuild_ = 0;
     }
-    if (jointsWaiting_) {
+    if (moves && jointsWaiting_) {
         jointsWaiting_ = false;
         for (Joint* j : joints_)
             if (j) j->TryConnect();
@@ -308,7 +312,9 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::OnFrameSlot() { Simulate(Time::fixedDeltaTime()); }
 
 void PhysicsWorld::Simulate(float dt) {
-    SyncTransforms();
+    // A joint connects only to a simulated body, and pairs always have one in them.
+    Sync(false);
+    if (!simulated_.empty()) Sync(true);
     if (!(dt > 0)) return;
     for (Rigidbody* b : simulated_) b->ApplyDamping(dt);
     // Exactly one step of dt: the same steps give the same motion, run after run.

@@ -51,8 +51,13 @@ public:
     void OnFrameSlot();
     // Brings Bullet up to date with every collider, body and joint that changed.
     void SyncTransforms();
-    // One simulation step of `dt` seconds, then the write-back (sync first).
+    // One simulation step of `dt` seconds, then the write-back (sync first). While no simulated
+    // body is in the world, nothing in the step looks at where the static and kinematic objects
+    // are, so their moves stay pending for the next query or sync (an animated crowd's boxes are
+    // then brought up to date once for the frame's first ray, not once per step as well).
     void Simulate(float dt);
+    // Whether a move of the member's transform waits for the next sync.
+    bool MovePending(const PhysicsMember* m) const { return moved_.Contains(m); }
 
     Vector3 gravity() const { return gravity_; }
     void set_gravity(Vector3 g);
@@ -106,6 +111,8 @@ public:
 private:
     void WriteBack();
     void SleepIdleKinematic();
+    // The sync: who is in the world and with which shape, then (with `moves`) poses and joints.
+    void Sync(bool moves);
 
     std::unique_ptr<btCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;

@@ -107,13 +107,14 @@ void Rigidbody::set_angularVelocity(Vector3 v) {
     body_->activate(true);
 }
 
+// A moved transform whose move waits for the sync gives the pose the sync will give the body.
 Vector3 Rigidbody::position() const {
-    if (!inWorld_) return transform()->position();
+    if (!inWorld_ || world_->MovePending(this)) return transform()->position();
     return FromBt(body_->getWorldTransform().getOrigin());
 }
 
 Quaternion Rigidbody::rotation() const {
-    if (!inWorld_) return transform()->rotation();
+    if (!inWorld_ || world_->MovePending(this)) return transform()->rotation();
     return FromBt(body_->getWorldTransform().getRotation());
 }
 
