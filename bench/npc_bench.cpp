@@ -12,6 +12,7 @@
 //   BM_NpcFramePaced       the frame paced at 60 Hz (manual time: the frame's own work)
 //   BM_NpcFramePacedInspected  the same with the live inspector on and a client polling it
 //   BM_NpcInspectorTree/Map    the inspector's tree and map of the scene, each whole at once
+//   BM_NpcInspectorTreeDocument  the whole tree and its document as a client receives it
 //
 // Counters: "per_npc" (time per NPC per frame), "allocs_per_frame" (operator new in steady
 // state, after warm-up frames), "hits_per_shot"; for generation "per_npc" and "allocs_per_npc".
@@ -240,10 +241,21 @@ void InspectorPart(benchmark::State& state, bool map) {
     size_t objects = 0;
     for (auto _ : state) {
         if (map) objects = engine::SceneSvgGatherer::Gather(engine, 0, &extras).scene->points.size();
-        else objects = inspect::TreeBuilder::Build(engine, 0)->nodes.size();
+        else objects = inspect::TreeBuilder::Build(engine, 0)->ids.size();
     }
     state.counters["objects"] = static_cast<double>(objects);
 }
+// The whole tree as a client receives it: built, then joined into the document (as the first
+// request that reads it does, on its thread). Counter "bytes".
+void BM_NpcInspectorTreeDocument(benchmark::State& state) {
+    Crowd crowd;
+    engine::Engine& engine = *crowd.world.engine;
+    for (int i = 0; i < 5; ++i) engine.Step(kFrame);
+    size_t bytes = 0;
+    for (auto _ : state) bytes = inspect::TreeBuilder::Build(engine, 0)->text().size();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_NpcInspectorTreeDocument)->Unit(benchmark::kMillisecond);
 void BM_NpcInspectorTree(benchmark::State& state) { InspectorPart(state, false); }
 void BM_NpcInspectorMap(benchmark::State& state) { InspectorPart(state, true); }
 BENCHMARK(BM_NpcInspectorTree)->Unit(benchmark::kMillisecond);

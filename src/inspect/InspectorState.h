@@ -23,11 +23,14 @@
 #include "engine/inspect/ObjectEdit.h"
 #include "engine/inspect/SceneSvg.h"
 #include "engine/inspect/SceneSvgGatherer.h"
+#include "inspect/JsonTextBuffer.h"
 
 namespace inspect {
 
 using Json = nlohmann::json;
 using SteadyClock = std::chrono::steady_clock;
+// How the main thread's side reads the time for its budgets (a test gives a clock of its own).
+using ClockRead = SteadyClock::time_point (*)();
 
 // A published value and its generation; readers may wait for a newer one.
 template <class T>
@@ -105,22 +108,16 @@ private:
 };
 
 // The tree of the loaded scenes as published, with the ids in it (to answer "unknown object").
-// The main thread writes each object's node; the nodes are joined into the document, and the ids
-// sorted, the first time someone reads them, on that reader's thread. The nodes' text lies in
-// one buffer and the ids in one array, so that the main thread, which may drop the tree this one
-// replaces, frees a few blocks however large the scene.
+// The main thread writes the scenes' part of the document, object by object as its slices go;
+// the document is completed around it (the frames, the number of objects) and the ids sorted the
+// first time someone reads them, on that reader's thread. The text lies in one buffer and the ids
+// in one array, so that the main thread, which may drop the tree this one replaces, frees a few
+// blocks however large the scene.
 class TreeSnapshot {
 public:
-    struct Node {
-        size_t begin = 0, size = 0;  // the node's JSON object in `json`, open: its children follow
-        int parent = -1;             // index in nodes, -1 for a root
-        int scene = 0;               // index in scenes
-        bool written = false;
-    };
-    std::string json;
-    std::vector<Node> nodes;
+    JsonTextBuffer scenesJson;  // "scenes":[...]
     std::vector<std::string> scenes;
-    std::vector<int> ids;  // as written (an object listed twice is there twice)
+    std::vector<int> ids;  // as written
     long long frame = 0, completedAtFrame = 0;
 
     // The JSON document /api/tree answers.

@@ -1,8 +1,7 @@
 #include "inspect/TreeBuilder.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
+#include <cstdint>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -11,177 +10,154 @@
 
 namespace inspect {
 
-namespace {
-
-// Appends `text` as a JSON string. Bytes that are not UTF-8 become U+FFFD, so that whatever a
-// script named an object, the document stays valid.
-void AppendString(std::string& out, const std::string& text) {
-    out += '"';
-    for (size_t i = 0; i < text.size();) {
-        // A run of plain characters at once: names are mostly that.
-        size_t plain = i;
-        while (plain < text.size()) {
-            auto p = static_cast<unsigned char>(text[plain]);
-            if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
-            ++plain;
-        }
-        if (plain > i) {
-            out.append(text, i, plain - i);
-            i = plain;
-            continue;
-        }
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
-            else if (c < 0x20) {
-                char esc[8];
-                std::snprintf(esc, sizeof esc, "\\u%04x", c);
-                out += esc;
-            } else {
-                out += static_cast<char>(c);
-            }
-            ++i;
-            continue;
-        }
-        size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        for (size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (valid && length == 3) {
-            auto c1 = static_cast<unsigned char>(text[i + 1]);
-            valid = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 >= 0xA0);  // overlong, surrogates
-        }
-        if (valid && length == 4) {
-            auto c1 = static_cast<unsigned char>(text[i + 1]);
-            valid = !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 >= 0x90);
-        }
-        if (valid) {
-            out.append(text, i, length);
-            i += length;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    out += '"';
-}
-
-}  // namespace
-
-// The JSON string of a component's type name, for each type met in this tree: looking a name up
-// (and demangling one not registered) costs more than writing the rest of a node.
 const std::string& TreeBuilder::QuotedTypeName(const engine::Component& c) {
-    auto [it, fresh] = typeNames_.try_emplace(&typeid(c));
-    if (fresh) AppendString(it->second, engine::ComponentTypeName(c));
+    const std::type_info* type = &typeid(c);
+    TypeSlot& slot = typeSlots_[(reinterpret_cast<uintptr_t>(type) >> 4) % typeSlots_.size()];
+    if (slot.type == type) return *slot.quoted;
+    auto [it, fresh] = typeNames_.try_emplace(type);
+    if (fresh) {
+        std::string name = engine::ComponentTypeName(c);
+        it->second.resize(JsonTextBuffer::StringRoom(name.size()));
+        it->second.resize(static_cast<size_t>(WriteJsonString(it->second.data(), name) - it->second.data()));
+    }
+    slot = {type, &it->second};
     return it->second;
 }
 
-// {"id":..,"name":..,"activeSelf":..,"active":..,"components":[..]  (left open)
-void TreeBuilder::AppendNode(std::string& out, const engine::GameObject& go) {
-    char id[16];
-    auto end = std::to_chars(id, id + sizeof id, go.GetInstanceID()).ptr;
-    out += "{\"id\":";
-    out.append(id, end);
-    out += ",\"name\":";
-    AppendString(out, go.name());
-    out += go.activeSelf() ? ",\"activeSelf\":true" : ",\"activeSelf\":false";
-    out += go.activeInHierarchy() ? ",\"active\":true,\"components\":[" : ",\"active\":false,\"components\":[";
+// [,]{"id":..,"name":..,"activeSelf":..,"active":..,"components":[..],"children":[   (left open)
+void TreeBuilder::WriteObject(engine::GameObject& go, bool active, bool comma) {
+    JsonTextBuffer& out = tree_->scenesJson;
+    const std::string& name = go.name();
+    char* at = out.Room(96 + JsonTextBuffer::StringRoom(name.size()));
+    if (comma) *at++ = ',';
+    at = WriteLiteral(at, "{\"id\":");
+    at = WriteInteger(at, go.GetInstanceID());
+    at = WriteLiteral(at, ",\"name\":");
+    at = WriteJsonString(at, name);
+    at = go.activeSelf() ? WriteLiteral(at, ",\"activeSelf\":true") : WriteLiteral(at, ",\"activeSelf\":false");
+    at = active ? WriteLiteral(at, ",\"active\":true,\"components\":[")
+                : WriteLiteral(at, ",\"active\":false,\"components\":[");
+    out.Commit(at);
     bool first = true;
     for (const auto& c : go.components()) {
         if (c->IsDead()) continue;
-        if (!first) out += ',';
+        const std::string& type = QuotedTypeName(*c);
+        at = out.Room(type.size() + 1);
+        if (!first) *at++ = ',';
         first = false;
-        out += QuotedTypeName(*c);
+        at = WriteBytes(at, type);
+        out.Commit(at);
     }
-    out += ']';
+    at = out.Room(16);
+    out.Commit(WriteLiteral(at, "],\"children\":["));
 }
 
 void TreeBuilder::Begin(const engine::Engine& engine, long long frame) {
     tree_ = std::make_unique<TreeSnapshot>();
     tree_->frame = frame;
-    // About the size of the last tree: the buffers rarely grow (and copy) under way.
-    tree_->json.reserve(lastBytes_ + lastBytes_ / 8);
-    tree_->nodes.reserve(lastNodes_ + lastNodes_ / 8);
-    tree_->ids.reserve(lastNodes_ + lastNodes_ / 8);
-    objects_.clear();
-    objects_.reserve(lastNodes_ + lastNodes_ / 8);
+    // About the size of the last tree: the buffers rarely grow under way.
+    tree_->scenesJson.Reserve(lastBytes_ + lastBytes_ / 8);
+    tree_->ids.reserve(lastObjects_ + lastObjects_ / 8);
+    listed_.clear();
+    open_.clear();
+    sceneRoots_.clear();
     typeNames_.clear();  // a type registered since shows under its new name
-    next_ = 0;
+    typeSlots_.fill({});
     for (engine::Scene* scene : engine.loadedScenes()) {
-        int index = static_cast<int>(tree_->scenes.size());
         tree_->scenes.push_back(scene->name());
-        for (engine::GameObject* root : scene->GetRootGameObjects()) {
-            objects_.emplace_back(root);
-            tree_->nodes.push_back({0, 0, -1, index, false});
-        }
+        sceneRoots_.push_back(listed_.size());
+        for (engine::GameObject* root : scene->GetRootGameObjects()) listed_.push_back({root, nullptr, root});
     }
+    sceneRoots_.push_back(listed_.size());
+    keptUpTo_ = listed_.size();
+    nextScene_ = 0;
+    tree_->scenesJson.Append("\"scenes\":[");
     building_ = true;
 }
 
-std::unique_ptr<TreeSnapshot> TreeBuilder::Continue(SteadyClock::time_point deadline, long long frame) {
+void TreeBuilder::OpenScene(size_t index) {
+    const std::string& name = tree_->scenes[index];
+    char* at = tree_->scenesJson.Room(24 + JsonTextBuffer::StringRoom(name.size()));
+    if (index > 0) *at++ = ',';
+    at = WriteLiteral(at, "{\"name\":");
+    at = WriteJsonString(at, name);
+    tree_->scenesJson.Commit(WriteLiteral(at, ",\"objects\":["));
+    open_.push_back({sceneRoots_[index], sceneRoots_[index], sceneRoots_[index + 1], false, OpenList::kUnknown});
+}
+
+// Closes an object's children and the object, or a scene's roots and the scene.
+void TreeBuilder::CloseList() {
+    tree_->scenesJson.Append("]}");
+    if (open_.size() > 1) {  // an object's children: their entries are done with
+        listed_.resize(open_.back().begin);
+        keptUpTo_ = std::min(keptUpTo_, listed_.size());
+    }
+    open_.pop_back();
+}
+
+void TreeBuilder::KeepListed() {
+    for (size_t i = keptUpTo_; i < listed_.size(); ++i) listed_[i].kept = listed_[i].object;
+    keptUpTo_ = listed_.size();
+}
+
+std::unique_ptr<TreeSnapshot> TreeBuilder::Continue(SteadyClock::time_point deadline, long long frame,
+                                                    ClockRead now) {
     if (!building_) return nullptr;
-    do {
-        if (next_ == objects_.size()) {
-            building_ = false;
-            objects_.clear();
-            lastBytes_ = tree_->json.size();
-            lastNodes_ = tree_->nodes.size();
-            tree_->completedAtFrame = frame;
-            return std::move(tree_);
+    // Built in one go, nothing can change under way: no clock to read.
+    const bool timed = deadline != SteadyClock::time_point::max();
+    // The game ran since the last slice: what it knew of the open lists' owners may be stale.
+    for (OpenList& list : open_) list.active = OpenList::kUnknown;
+    lastSlice_ = 0;
+    for (;;) {
+        if (open_.empty()) {
+            if (nextScene_ + 1 == sceneRoots_.size()) return Finish(frame);
+            OpenScene(nextScene_++);
+            continue;
         }
-        size_t at = next_++;
-        engine::GameObject* go = objects_[at].get();
-        if (!go) continue;
-        TreeSnapshot::Node& node = tree_->nodes[at];
-        node.begin = tree_->json.size();
-        AppendNode(tree_->json, *go);
-        node.size = tree_->json.size() - node.begin;
-        node.written = true;
-        tree_->ids.push_back(go->GetInstanceID());
-        int scene = node.scene;
-        for (const auto& child : go->children()) {
-            if (child->IsDead()) continue;
-            objects_.emplace_back(child.get());
-            tree_->nodes.push_back({0, 0, static_cast<int>(at), scene, false});
+        OpenList& list = open_.back();
+        if (list.next == list.end) {
+            CloseList();
+            continue;
         }
-    } while (SteadyClock::now() < deadline);
-    return nullptr;
+        if (timed && lastSlice_ > 0 && now() >= deadline) {
+            KeepListed();
+            return nullptr;
+        }
+        const Listed& item = listed_[list.next++];
+        // Destroyed, or moved since it was listed: its new parent lists it, if that one is still to come.
+        if (item.kept.destroyed() || item.object->Parent() != item.parent) continue;
+        engine::GameObject& go = *item.object;
+        const bool active = list.active == OpenList::kUnknown ? go.activeInHierarchy()
+                                                              : list.active == OpenList::kActive && go.activeSelf();
+        WriteObject(go, active, list.any);
+        list.any = true;
+        tree_->ids.push_back(go.GetInstanceID());
+        ++lastSlice_;
+        const size_t begin = listed_.size();
+        for (const auto& child : go.children())
+            if (!child->IsDead()) listed_.push_back({child.get(), &go, {}});
+        open_.push_back({begin, begin, listed_.size(), false, active ? OpenList::kActive : OpenList::kInactive});
+    }
+}
+
+std::unique_ptr<TreeSnapshot> TreeBuilder::Finish(long long frame) {
+    tree_->scenesJson.Append("]");
+    tree_->completedAtFrame = frame;
+    building_ = false;
+    listed_.clear();
+    sceneRoots_.clear();
+    keptUpTo_ = 0;
+    lastBytes_ = tree_->scenesJson.size();
+    lastObjects_ = tree_->ids.size();
+    return std::move(tree_);
 }
 
 std::string TreeSnapshot::Join() const {
-    std::vector<std::vector<int>> children(nodes.size());
-    std::vector<std::vector<int>> roots(scenes.size());
-    size_t bytes = 0;
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        const Node& n = nodes[i];
-        if (!n.written) continue;
-        (n.parent < 0 ? roots[n.scene] : children[n.parent]).push_back(static_cast<int>(i));
-        bytes += n.size + 16;
-    }
     std::string out;
-    out.reserve(bytes + 256);
-    // Depth first; an object left out took its children with it (none of them was listed).
-    auto writeList = [&](auto& self, const std::vector<int>& list) -> void {
-        bool first = true;
-        for (int i : list) {
-            if (!first) out += ',';
-            first = false;
-            out.append(json, nodes[i].begin, nodes[i].size);
-            out += ",\"children\":[";
-            self(self, children[i]);
-            out += "]}";
-        }
-    };
-    out += "{\"frame\":" + std::to_string(frame) + ",\"completedAtFrame\":" + std::to_string(completedAtFrame) +
-           ",\"scenes\":[";
-    for (size_t s = 0; s < scenes.size(); ++s) {
-        if (s) out += ',';
-        out += "{\"name\":";
-        AppendString(out, scenes[s]);
-        out += ",\"objects\":[";
-        writeList(writeList, roots[s]);
-        out += "]}";
-    }
-    out += "],\"objectCount\":" + std::to_string(SortedIds().size()) + "}";
+    out.reserve(scenesJson.size() + 96);
+    out += "{\"frame\":" + std::to_string(frame) + ",\"completedAtFrame\":" + std::to_string(completedAtFrame) + ",";
+    out += scenesJson.view();
+    out += ",\"objectCount\":" + std::to_string(SortedIds().size()) + "}";
     return out;
 }
 
