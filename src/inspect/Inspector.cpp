@@ -51,7 +51,7 @@ struct Inspector::EventTap final : engine::JavaBridge {
     const std::atomic<long long>& frame;
 };
 
-Inspector::Inspector(engine::Engine& engine) : engine_(engine) {
+Inspector::Inspector(engine::Engine& engine, ClockRead now) : engine_(engine), now_(now) {
     auto state = state_;
     logHook_ = engine::Log::AddThreadedHook([state](const std::string& condition, const std::string& trace,
                                                     engine::LogType type) {
@@ -124,8 +124,9 @@ void Inspector::PublishDetails() {
 void Inspector::BetweenFrames(long long frame) {
     frame_ = frame;
     for (const Command& command : state_->Drain()) Apply(command, frame);
+    lastSlices_ = {};
     if (!state_->AnyClient()) return;
-    auto now = SteadyClock::now();
+    auto now = now_();
     auto slicesEnd = now + kSliceBudget;
     PublishStatus(frame);
     if (state_->Wanted(Resource::Tree)) {
@@ -133,9 +134,10 @@ void Inspector::BetweenFrames(long long frame) {
             tree_.Begin(engine_, frame);
             treeCost_ = {};
         }
-        auto start = SteadyClock::now();
-        auto done = tree_.Continue(slicesEnd, frame);
-        treeCost_ += SteadyClock::now() - start;
+        auto start = now_();
+        auto done = tree_.Continue(slicesEnd, frame, now_);
+        lastSlices_.tree = tree_.lastSlice();
+        treeCost_ += now_() - start;
         if (done) {
             state_->Retire(state_->tree.Set(std::shared_ptr<const TreeSnapshot>(std::move(done))));
             treeWait_ = std::max<SteadyClock::duration>(kTreeInterval, treeCost_ * kTreeShare);
@@ -150,9 +152,10 @@ void Inspector::BetweenFrames(long long frame) {
             mapCost_ = {};
         }
         if (map_.gathering()) {
-            auto start = SteadyClock::now();
-            auto done = map_.Continue(frame, slicesEnd);
-            mapCost_ += SteadyClock::now() - start;
+            auto start = now_();
+            auto done = map_.Continue(frame, slicesEnd, engine::SceneSvgGatherer::kNoLimit, now_);
+            lastSlices_.map = map_.lastSlice();
+            mapCost_ += now_() - start;
             if (done) {
                 state_->Retire(state_->map.Set(std::make_shared<const MapSnapshot>(std::move(*done))));
                 // A large scene's map is gathered less often: never more than 1% of the frames' time.

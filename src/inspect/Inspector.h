@@ -50,8 +50,9 @@ public:
     static constexpr int kTreeShare = 100;
     static constexpr int kMapShare = 100;
 
-    // Hooks the log and the analytics events of `engine`'s run until destroyed.
-    explicit Inspector(engine::Engine& engine);
+    // Hooks the log and the analytics events of `engine`'s run until destroyed. The slot's
+    // schedule and budgets are read on `now` (a test gives a clock of its own).
+    explicit Inspector(engine::Engine& engine, ClockRead now = &SteadyClock::now);
     ~Inspector();
     Inspector(const Inspector&) = delete;
     Inspector& operator=(const Inspector&) = delete;
@@ -68,6 +69,12 @@ public:
     // Called after each frame the loop ran: a step asked for is used up.
     void FrameRan();
     bool paused() const { return paused_; }
+    // The objects the last slot wrote into the tree and gathered for the map (0 for one it did
+    // not build).
+    struct Slices {
+        size_t tree = 0, map = 0;
+    };
+    Slices lastSlices() const { return lastSlices_; }
 
 private:
     void Apply(const Command& command, long long frame);
@@ -75,6 +82,8 @@ private:
     void PublishDetails();
 
     engine::Engine& engine_;
+    ClockRead now_;
+    Slices lastSlices_;
     std::shared_ptr<InspectorState> state_ = std::make_shared<InspectorState>();
     TreeBuilder tree_;
     MapExtras mapExtras_;

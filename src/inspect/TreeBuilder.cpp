@@ -102,12 +102,12 @@ void TreeBuilder::KeepListed() {
 
 std::unique_ptr<TreeSnapshot> TreeBuilder::Continue(SteadyClock::time_point deadline, long long frame,
                                                     ClockRead now) {
+    lastSlice_ = 0;
     if (!building_) return nullptr;
     // Built in one go, nothing can change under way: no clock to read.
     const bool timed = deadline != SteadyClock::time_point::max();
     // The game ran since the last slice: what it knew of the open lists' owners may be stale.
     for (OpenList& list : open_) list.active = OpenList::kUnknown;
-    lastSlice_ = 0;
     for (;;) {
         if (open_.empty()) {
             if (nextScene_ + 1 == sceneRoots_.size()) return Finish(frame);

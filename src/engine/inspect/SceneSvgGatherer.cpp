@@ -111,11 +111,11 @@ void SceneSvgGatherer::Cancel() {
 }
 
 std::optional<SceneSvgGathered> SceneSvgGatherer::Continue(long long frame, Clock::time_point deadline,
-                                                           size_t maxObjects) {
+                                                           size_t maxObjects, Clock::time_point (*now)()) {
     if (!engine_) return std::nullopt;
     lastSlice_ = 0;
     while (!pending_.empty()) {
-        if (lastSlice_ > 0 && (lastSlice_ >= maxObjects || Clock::now() >= deadline)) return std::nullopt;
+        if (lastSlice_ > 0 && (lastSlice_ >= maxObjects || now() >= deadline)) return std::nullopt;
         Pending next = std::move(pending_.back());
         pending_.pop_back();
         const GameObject* go = next.object.get();

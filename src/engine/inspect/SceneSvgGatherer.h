@@ -59,10 +59,11 @@ public:
     bool gathering() const { return engine_ != nullptr; }
     // Starts a picture of `engine`'s loaded scenes at `frame` (a picture under way is dropped).
     void Begin(const Engine& engine, long long frame);
-    // Gathers objects until `deadline` has passed or `maxObjects` are gathered, at least one per
-    // call; the picture once none is left (`frame`: the frame it ends at), else nothing.
+    // Gathers objects until `deadline` has passed as `now` reads it (the clock is read after each
+    // object) or `maxObjects` are gathered, at least one per call; the picture once none is left
+    // (`frame`: the frame it ends at), else nothing.
     std::optional<SceneSvgGathered> Continue(long long frame, Clock::time_point deadline,
-                                             size_t maxObjects = kNoLimit);
+                                             size_t maxObjects = kNoLimit, Clock::time_point (*now)() = &Clock::now);
     // Drops the picture under way, if any.
     void Cancel();
     // The objects the last Continue gathered.
