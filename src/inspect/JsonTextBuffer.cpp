@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <new>
 
 namespace inspect {
@@ -15,6 +16,15 @@ constexpr std::array<bool, 256> kPlain = [] {
     for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
     return plain;
 }();
+
+// Whether any of the eight bytes of `w` is not plain: below 0x20, from 0x80 on, a quote or a
+// backslash (each test is exact about whether some byte matches, which is all that is needed).
+inline bool AnyNotPlain(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    auto anyZero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    const uint64_t below20 = (w - kOnes * 0x20) & ~w & kHighs;
+    return (below20 | (w & kHighs) | anyZero(w ^ (kOnes * '"')) | anyZero(w ^ (kOnes * '\\'))) != 0;
+}
 
 // The length of the UTF-8 sequence that starts at `text[i]`, or 0 when it is not a valid one
 // (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF, cut short).
@@ -47,15 +57,27 @@ char* WriteInteger(char* at, long long value) { return std::to_chars(at, at + Js
 char* WriteJsonString(char* at, std::string_view text) {
     *at++ = '"';
     size_t i = 0;
-    while (i < text.size()) {
-        // A run of plain characters at once: names are mostly that.
-        size_t plain = i;
-        while (plain < text.size() && kPlain[static_cast<unsigned char>(text[plain])]) ++plain;
-        if (plain > i) {
-            at = WriteBytes(at, text.substr(i, plain - i));
-            i = plain;
-            if (i == text.size()) break;
+    const size_t n = text.size();
+    while (i < n) {
+        // Plain characters eight at a time (names are mostly that), then one at a time up to the
+        // first that is not or the end.
+        uint64_t w;
+        for (; i + 8 <= n; i += 8, at += 8) {
+            std::memcpy(&w, text.data() + i, 8);
+            if (AnyNotPlain(w)) break;
+            std::memcpy(at, &w, 8);
         }
+        // The last few as the last eight, which overlap bytes written already (and alike).
+        if (i + 8 > n && n >= 8 && i < n) {
+            std::memcpy(&w, text.data() + n - 8, 8);
+            if (!AnyNotPlain(w)) {
+                std::memcpy(at - (i - (n - 8)), &w, 8);
+                at += n - i;
+                break;
+            }
+        }
+        while (i < n && kPlain[static_cast<unsigned char>(text[i])]) *at++ = text[i++];
+        if (i == n) break;
         auto c = static_cast<unsigned char>(text[i]);
         if (c == '"' || c == '\\') {
             *at++ = '\\';

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -10,25 +11,30 @@
 
 namespace inspect {
 
-const std::string& TreeBuilder::QuotedTypeName(const engine::Component& c) {
+const TreeBuilder::QuotedType& TreeBuilder::FindTypeName(const engine::Component& c) {
     const std::type_info* type = &typeid(c);
     TypeSlot& slot = typeSlots_[(reinterpret_cast<uintptr_t>(type) >> 4) % typeSlots_.size()];
-    if (slot.type == type) return *slot.quoted;
     auto [it, fresh] = typeNames_.try_emplace(type);
+    QuotedType& quoted = it->second;
     if (fresh) {
         std::string name = engine::ComponentTypeName(c);
-        it->second.resize(JsonTextBuffer::StringRoom(name.size()));
-        it->second.resize(static_cast<size_t>(WriteJsonString(it->second.data(), name) - it->second.data()));
+        quoted.text.resize(JsonTextBuffer::StringRoom(name.size()));
+        quoted.text.resize(static_cast<size_t>(WriteJsonString(quoted.text.data(), name) - quoted.text.data()));
+        if (quoted.text.size() <= QuotedType::kBlock) std::copy(quoted.text.begin(), quoted.text.end(), quoted.block.begin());
     }
-    slot = {type, &it->second};
-    return it->second;
+    slot = {type, &quoted};
+    return quoted;
 }
 
-// [,]{"id":..,"name":..,"activeSelf":..,"active":..,"components":[..],"children":[   (left open)
-void TreeBuilder::WriteObject(engine::GameObject& go, bool active, bool comma) {
+// [,]{"id":..,"name":..,"activeSelf":..,"active":..,"components":[..],"children":[   (left open
+// unless `leaf`: then "children":[]} closes it)
+void TreeBuilder::WriteObject(engine::GameObject& go, bool active, bool comma, bool leaf) {
     JsonTextBuffer& out = tree_->scenesJson;
     const std::string& name = go.name();
-    char* at = out.Room(96 + JsonTextBuffer::StringRoom(name.size()));
+    const auto& components = go.components();
+    // Room for all of it but a type name too long for its block (made when one comes).
+    constexpr size_t kPerComponent = QuotedType::kBlock + 1;
+    char* at = out.Room(112 + JsonTextBuffer::StringRoom(name.size()) + components.size() * kPerComponent);
     if (comma) *at++ = ',';
     at = WriteLiteral(at, "{\"id\":");
     at = WriteInteger(at, go.GetInstanceID());
@@ -37,19 +43,22 @@ void TreeBuilder::WriteObject(engine::GameObject& go, bool active, bool comma) {
     at = go.activeSelf() ? WriteLiteral(at, ",\"activeSelf\":true") : WriteLiteral(at, ",\"activeSelf\":false");
     at = active ? WriteLiteral(at, ",\"active\":true,\"components\":[")
                 : WriteLiteral(at, ",\"active\":false,\"components\":[");
-    out.Commit(at);
     bool first = true;
-    for (const auto& c : go.components()) {
-        if (c->IsDead()) continue;
-        const std::string& type = QuotedTypeName(*c);
-        at = out.Room(type.size() + 1);
+    for (size_t i = 0; i < components.size(); ++i) {
+        const engine::Component& c = *components[i];
+        if (c.IsDead()) continue;
+        const QuotedType& type = QuotedTypeName(c);
         if (!first) *at++ = ',';
         first = false;
-        at = WriteBytes(at, type);
-        out.Commit(at);
+        if (type.text.size() <= QuotedType::kBlock) {
+            std::memcpy(at, type.block.data(), QuotedType::kBlock);
+            at += type.text.size();
+        } else {
+            out.Commit(at);
+            at = WriteBytes(out.Room(type.text.size() + (components.size() - i) * kPerComponent + 20), type.text);
+        }
     }
-    at = out.Room(16);
-    out.Commit(WriteLiteral(at, "],\"children\":["));
+    out.Commit(leaf ? WriteLiteral(at, "],\"children\":[]}") : WriteLiteral(at, "],\"children\":["));
 }
 
 void TreeBuilder::Begin(const engine::Engine& engine, long long frame) {
@@ -129,12 +138,14 @@ std::unique_ptr<TreeSnapshot> TreeBuilder::Continue(SteadyClock::time_point dead
         engine::GameObject& go = *item.object;
         const bool active = list.active == OpenList::kUnknown ? go.activeInHierarchy()
                                                               : list.active == OpenList::kActive && go.activeSelf();
-        WriteObject(go, active, list.any);
+        const auto& children = go.children();
+        WriteObject(go, active, list.any, children.empty());
         list.any = true;
         tree_->ids.push_back(go.GetInstanceID());
         ++lastSlice_;
+        if (children.empty()) continue;  // closed already
         const size_t begin = listed_.size();
-        for (const auto& child : go.children())
+        for (const auto& child : children)
             if (!child->IsDead()) listed_.push_back({child.get(), &go, {}});
         open_.push_back({begin, begin, listed_.size(), false, active ? OpenList::kActive : OpenList::kInactive});
     }

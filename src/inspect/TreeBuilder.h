@@ -10,12 +10,14 @@
 // thousands of objects costs a fraction of what building a JSON document and writing it out
 // would, and nothing is left to rearrange once the last object is written.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "inspect/InspectorState.h"
 
@@ -59,17 +61,29 @@ private:
         // that wrote it runs (the game may change it before the next); a scene's roots have none.
         enum Activity : signed char { kUnknown = -1, kInactive = 0, kActive = 1 } active;
     };
+    // A component type's name as a JSON string. A short one is also kept in a block of fixed
+    // size, copied whole (a few moves, no call) and the end set after it.
+    struct QuotedType {
+        static constexpr size_t kBlock = 48;
+        std::string text;
+        std::array<char, kBlock> block{};
+    };
     struct TypeSlot {
         const std::type_info* type = nullptr;
-        const std::string* quoted = nullptr;
+        const QuotedType* quoted = nullptr;
     };
 
     void OpenScene(size_t index);
     void CloseList();
-    void WriteObject(engine::GameObject& go, bool active, bool comma);
+    void WriteObject(engine::GameObject& go, bool active, bool comma, bool leaf);
     void KeepListed();
     std::unique_ptr<TreeSnapshot> Finish(long long frame);
-    const std::string& QuotedTypeName(const engine::Component& c);
+    const QuotedType& QuotedTypeName(const engine::Component& c) {
+        const std::type_info* type = &typeid(c);
+        const TypeSlot& slot = typeSlots_[(reinterpret_cast<uintptr_t>(type) >> 4) % typeSlots_.size()];
+        return slot.type == type ? *slot.quoted : FindTypeName(c);
+    }
+    const QuotedType& FindTypeName(const engine::Component& c);
 
     bool building_ = false;
     std::unique_ptr<TreeSnapshot> tree_;
@@ -83,8 +97,8 @@ private:
     // Component type names as JSON strings, for each type met in this tree: looking a name up
     // (and demangling one not registered) costs more than writing the rest of a node. The slots
     // find most types without hashing.
-    std::unordered_map<const std::type_info*, std::string> typeNames_;
-    std::array<TypeSlot, 64> typeSlots_{};
+    std::unordered_map<const std::type_info*, QuotedType> typeNames_;
+    std::array<TypeSlot, 256> typeSlots_{};
 };
 
 }  // namespace inspect
