@@ -89,6 +89,12 @@ TEST_F(AnimatorTest, ConditionsOnEveryParameterType) {
         {"bool true", [](Animator& a) { a.SetBool("Scared", true); }, "Cower"},
         {"int of another variant", [](Animator& a) { a.SetInteger("WalkType", 5); a.SetTrigger("WalkTrigger"); }, "Idle"},
         {"trigger with its int", [](Animator& a) { a.SetInteger("WalkType", 1); a.SetTrigger("WalkTrigger"); }, "Walk1"},
+        {"trigger set as a bool", [](Animator& a) { a.SetInteger("WalkType", 1); a.SetBool("WalkTrigger", true); }, "Walk1"},
+        {"trigger set and reset", [](Animator& a) { a.SetTrigger("WalkTrigger"); a.ResetTrigger("WalkTrigger"); }, "Idle"},
+        {"bool after a trigger was set and reset",
+         [](Animator& a) { a.SetTrigger("IdleTrigger"); a.ResetTrigger("IdleTrigger"); a.SetBool("Scared", true); }, "Cower"},
+        {"float while a trigger no transition takes stays set",
+         [](Animator& a) { a.SetInteger("WalkType", 5); a.SetTrigger("WalkTrigger"); a.SetFloat("Speed", 3.5f); }, "Sprint"},
     };
     for (const Case& c : cases) {
         Animator* a = Animated("npc.controller");

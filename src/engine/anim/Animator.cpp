@@ -27,15 +27,6 @@ bool IsInt(PType t) { return t == PType::Int; }
 bool IsBoolOrTrigger(PType t) { return t == PType::Bool || t == PType::Trigger; }
 bool IsTrigger(PType t) { return t == PType::Trigger; }
 
-// Whether the transition can fire only on a trigger (an If condition on a trigger parameter).
-bool WaitsForTrigger(const RuntimeAnimatorController& c, const AnimatorStateTransition& t) {
-    for (const AnimatorCondition& condition : t.conditions)
-        if (condition.mode == AnimatorConditionMode::If &&
-            c.parameters[static_cast<size_t>(condition.parameter)].type == PType::Trigger)
-            return true;
-    return false;
-}
-
 double PositiveMod(double x, double m) {
     double r = std::fmod(x, m);
     return r < 0 ? r + m : r;
@@ -79,6 +70,7 @@ void Animator::ResetState() {
     bound_ = c;
     boundId_ = c ? c->GetInstanceID() : 0;
     values_.clear();
+    setTriggers_ = 0;
     bindings_.clear();
     boundStates_.clear();
     inTransition_ = false;
@@ -87,7 +79,10 @@ void Animator::ResetState() {
     current_ = {};
     if (!dispatching_) events_.clear();
     if (!c) return;
-    for (auto& p : c->parameters) values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+    for (auto& p : c->parameters) {
+        values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+        if (p.type == PType::Trigger && p.defaultBool) ++setTriggers_;
+    }
     bindings_.resize(c->states.size());
     boundStates_.assign(c->states.size(), 0);
     if (!c->states.empty()) current_ = {std::clamp(c->defaultState, 0, static_cast<int>(c->states.size()) - 1), 0.0};
@@ -148,7 +143,9 @@ int Animator::ParameterIndex(int id, std::string_view name, bool (*fits)(PType),
 void Animator::SetValue(int id, std::string_view name, bool (*fits)(PType), const char* call, float f, int i, bool b) {
     int index = ParameterIndex(id, name, fits, call);
     if (index < 0) return;
-    values_[static_cast<size_t>(index)] = {f, i, b};
+    Value& v = values_[static_cast<size_t>(index)];
+    if (bound_->parameters[static_cast<size_t>(index)].type == PType::Trigger) setTriggers_ += int(b) - int(v.b);
+    v = {f, i, b};
 }
 
 void Animator::SetFloat(int id, float v) { SetValue(id, {}, IsFloat, "SetFloat", v, 0, false); }
@@ -459,19 +456,22 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& t) const {
 const AnimatorStateTransition* Animator::FindTransition(double animatorTime, bool immediate, double& at) const {
     const AnimatorState* s = StateAt(current_.state);
     if (!s) return nullptr;
+    // Most transitions of a character wait for a trigger (52 of the person's, one per state);
+    // while none is set only the others are looked at.
+    const bool anyTrigger = setTriggers_ > 0;
+    const RuntimeAnimatorController::UntriggeredTransitions* untriggered = nullptr;
+    if (!anyTrigger) {
+        untriggered = &bound_->untriggeredTransitions();
+        if (untriggered->anyState.empty() && untriggered->byState[static_cast<size_t>(current_.state)].empty())
+            return nullptr;
+    }
     const double n0 = NormalizedTime(current_);
     // Normalised time gained per second of animator time.
     const double rate = static_cast<double>(s->speed) / s->length;
     const double n1 = n0 + animatorTime * rate;
     const AnimatorStateTransition* best = nullptr;
     double bestAt = 0;
-    // Most transitions of a character wait for a trigger (52 of the person's, one per state);
-    // while none is set they are passed over at a glance instead of testing their conditions.
-    bool anyTrigger = false;
-    for (size_t i = 0; i < bound_->parameters.size() && !anyTrigger; ++i)
-        anyTrigger = bound_->parameters[i].type == PType::Trigger && values_[i].b;
     auto consider = [&](const AnimatorStateTransition& t) {
-        if (!anyTrigger && WaitsForTrigger(*bound_, t)) return;
         if (!ConditionsHold(t)) return;
         double when;
         if (!t.hasExitTime) {
@@ -498,9 +498,17 @@ const AnimatorStateTransition* Animator::FindTransition(double animatorTime, boo
             bestAt = when;
         }
     };
-    for (const auto& t : bound_->anyStateTransitions)
+    auto considerAnyState = [&](const AnimatorStateTransition& t) {
         if (t.canTransitionToSelf || t.destination != current_.state) consider(t);
-    for (const auto& t : s->transitions) consider(t);
+    };
+    if (anyTrigger) {
+        for (const auto& t : bound_->anyStateTransitions) considerAnyState(t);
+        for (const auto& t : s->transitions) consider(t);
+    } else {
+        for (int i : untriggered->anyState) considerAnyState(bound_->anyStateTransitions[static_cast<size_t>(i)]);
+        for (int i : untriggered->byState[static_cast<size_t>(current_.state)])
+            consider(s->transitions[static_cast<size_t>(i)]);
+    }
     at = animatorTime < 0 ? 0 : std::min(bestAt, animatorTime);
     return best;
 }
@@ -508,8 +516,11 @@ const AnimatorStateTransition* Animator::FindTransition(double animatorTime, boo
 void Animator::Fire(const AnimatorStateTransition& t) {
     // Triggers are used up by the transition that tests them.
     for (const AnimatorCondition& c : t.conditions)
-        if (bound_->parameters[static_cast<size_t>(c.parameter)].type == PType::Trigger)
-            values_[static_cast<size_t>(c.parameter)].b = false;
+        if (bound_->parameters[static_cast<size_t>(c.parameter)].type == PType::Trigger) {
+            bool& set = values_[static_cast<size_t>(c.parameter)].b;
+            if (set) --setTriggers_;
+            set = false;
+        }
     const AnimatorState* from = StateAt(current_.state);
     double seconds = t.duration;
     if (!t.hasFixedDuration && from) seconds = t.duration * from->length / (from->speed != 0 ? std::abs(from->speed) : 1.0f);

@@ -175,6 +175,7 @@ private:
         bool b = false;
     };
     std::vector<Value> values_;  // one per parameter
+    int setTriggers_ = 0;        // how many trigger parameters are set
     Playhead current_, next_;
     bool inTransition_ = false;
     double transitionTime_ = 0, transitionDuration_ = 0;

@@ -34,6 +34,29 @@ std::vector<AnimationClip*> RuntimeAnimatorController::animationClips() const {
     return out;
 }
 
+const RuntimeAnimatorController::UntriggeredTransitions& RuntimeAnimatorController::untriggeredTransitions() const {
+    if (untriggeredKnown_ && untriggered_.byState.size() == states.size()) return untriggered_;
+    auto waitsForTrigger = [this](const AnimatorStateTransition& t) {
+        for (const AnimatorCondition& c : t.conditions)
+            if (c.mode == AnimatorConditionMode::If && c.parameter >= 0 &&
+                static_cast<size_t>(c.parameter) < parameters.size() &&
+                parameters[static_cast<size_t>(c.parameter)].type == PType::Trigger)
+                return true;
+        return false;
+    };
+    auto untriggered = [&](const std::vector<AnimatorStateTransition>& list) {
+        std::vector<int> out;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (!waitsForTrigger(list[i])) out.push_back(static_cast<int>(i));
+        return out;
+    };
+    untriggered_.anyState = untriggered(anyStateTransitions);
+    untriggered_.byState.clear();
+    for (const AnimatorState& s : states) untriggered_.byState.push_back(untriggered(s.transitions));
+    untriggeredKnown_ = true;
+    return untriggered_;
+}
+
 namespace {
 
 const char* TypeText(PType t) {

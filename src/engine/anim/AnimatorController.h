@@ -78,12 +78,27 @@ public:
     // Every clip its states play, each once.
     std::vector<AnimationClip*> animationClips() const;
 
+    // The transitions that can fire without a trigger (those with no If condition on a trigger
+    // parameter), as indices in their lists, in list order: while an animator has no trigger set
+    // it need look at no others (a person's 52 any-state transitions all wait for one). Worked
+    // out on first use and again when the number of states changes; the lists are otherwise
+    // fixed once the controller is loaded.
+    struct UntriggeredTransitions {
+        std::vector<int> anyState;
+        std::vector<std::vector<int>> byState;
+    };
+    const UntriggeredTransitions& untriggeredTransitions() const;
+
     // Reads a ".controller" file. `loadClip` loads a clip file it names (and keeps it loaded);
     // every error is a ContentError naming `file` and the bad value.
     using ClipLoader = std::function<AnimationClip*(const std::string& clipFile, const std::string& where)>;
     static std::unique_ptr<RuntimeAnimatorController> FromJson(const std::string& json, const std::string& file,
                                                                const std::string& name, const ClipLoader& loadClip);
     static std::unique_ptr<RuntimeAnimatorController> Decode(AssetDecodeContext& ctx);
+
+private:
+    mutable UntriggeredTransitions untriggered_;
+    mutable bool untriggeredKnown_ = false;
 };
 
 }  // namespace engine
