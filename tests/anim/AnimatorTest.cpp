@@ -285,6 +285,18 @@ TEST_F(BoneCurves, CurvesAreWrittenEveryFrameSoARelativeTurnAfterAnimationNeverA
     EXPECT_NEAR(Quaternion::Angle(spine->localRotation(), expected), 30.0f, 0.05f);
 }
 
+// A speed that is no number (a script's division by zero) leaves the playhead at no time: the
+// curves then hold their first keys instead of reading past the last.
+TEST_F(BoneCurves, APlayheadAtNoTimeHoldsTheFirstKeys) {
+    Animator* a = Animated("aim.controller");
+    auto* hips = GameObject::Create("Hips")->transform();
+    hips->SetParent(a->transform(), false);
+    Frames(15);
+    a->speed = std::nanf("");
+    Frames(2);
+    EXPECT_FLOAT_EQ(hips->localPosition().y, 1.0f);
+}
+
 TEST_F(BoneCurves, ACrossFadeBlendsTheTwoPoses) {
     Write("low.anim", R"({"length": 1, "curves": [{"path": "", "property": "localPosition", "keys": [{"time": 0, "value": [0, 0, 0]}]}]})");
     Write("high.anim", R"({"length": 1, "curves": [

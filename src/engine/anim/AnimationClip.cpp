@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/ContentReader.h"
 #include "engine/core/ContentError.h"
@@ -12,21 +13,94 @@ namespace engine {
 
 using anim_content::Node;
 
-Vector4 TransformCurve::Sample(float time) const {
-    if (keys.empty()) return {};
-    if (time <= keys.front().time) return keys.front().value;
-    if (time >= keys.back().time) return keys.back().value;
-    auto after = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const CurveKey& k) { return t < k.time; });
-    const CurveKey& b = *after;
-    const CurveKey& a = *(after - 1);
+namespace {
+
+// The key that begins the stretch holding `time`, for a time after the first key and before the
+// last: the last key at or before it. Looked for from `hint` on, which is left there.
+inline size_t KeyBefore(const std::vector<CurveKey>& keys, float time, uint32_t& hint) {
+    size_t i = hint;
+    if (i + 1 < keys.size() && keys[i].time <= time) {
+        while (keys[i + 1].time <= time) ++i;  // stops before the last key, which lies after `time`
+    } else {
+        auto after = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const CurveKey& k) { return t < k.time; });
+        i = static_cast<size_t>(after - keys.begin()) - 1;
+    }
+    hint = static_cast<uint32_t>(i);
+    return i;
+}
+
+inline float FractionAfter(const CurveKey& a, const CurveKey& b, float time) {
     float span = b.time - a.time;
-    float f = span > 0 ? (time - a.time) / span : 1.0f;
+    return span > 0 ? (time - a.time) / span : 1.0f;
+}
+
+EulerKey EulerKeyOf(const CurveKey& key, const CurveKey* next) {
+    EulerKey k;
+    const float deg[3] = {key.value.x, key.value.y, key.value.z};
+    for (int axis = 0; axis < 3; ++axis) Quaternion::HalfAngleSinCos(deg[axis], k.sin[axis], k.cos[axis]);
+    k.rotation = Quaternion::FromHalfAngles(k.sin[0], k.cos[0], k.sin[1], k.cos[1], k.sin[2], k.cos[2]);
+    if (next) {
+        const float to[3] = {next->value.x, next->value.y, next->value.z};
+        for (int axis = 0; axis < 3; ++axis)
+            if (std::isfinite(deg[axis]) && std::memcmp(&deg[axis], &to[axis], sizeof(float)) == 0) {
+                // Interpolated, an angle equal at both ends comes out as a + (a - a) * f, which
+                // is a + 0 (0 itself for -0).
+                k.still |= 1u << axis;
+                Quaternion::HalfAngleSinCos(deg[axis] + 0.0f, k.stillSin[axis], k.stillCos[axis]);
+            }
+    }
+    return k;
+}
+
+}  // namespace
+
+Vector4 TransformCurve::Sample(float time) const {
+    uint32_t key = 0;
+    return Sample(time, key);
+}
+
+Vector4 TransformCurve::Sample(float time, uint32_t& key) const {
+    if (keys.empty()) return {};
+    // Also a time that is not a number holds the first key.
+    if (!(time > keys.front().time)) return keys.front().value;
+    if (time >= keys.back().time) return keys.back().value;
+    const size_t i = KeyBefore(keys, time, key);
+    const CurveKey &a = keys[i], &b = keys[i + 1];
+    const float f = FractionAfter(a, b, time);
     if (property == CurveProperty::LocalRotation) {
         Quaternion q = Quaternion::Slerp(Quaternion(a.value.x, a.value.y, a.value.z, a.value.w),
                                          Quaternion(b.value.x, b.value.y, b.value.z, b.value.w), f);
         return {q.x, q.y, q.z, q.w};
     }
     return a.value + (b.value - a.value) * f;
+}
+
+Quaternion TransformCurve::SampleRotation(float time, uint32_t& key) const {
+    if (property != CurveProperty::LocalEulerAngles || eulerKeys.size() != keys.size() || keys.empty()) {
+        Vector4 v = Sample(time, key);
+        return property == CurveProperty::LocalEulerAngles ? Quaternion::Euler(v.x, v.y, v.z)
+                                                           : Quaternion(v.x, v.y, v.z, v.w);
+    }
+    if (!(time > keys.front().time)) return eulerKeys.front().rotation;
+    if (time >= keys.back().time) return eulerKeys.back().rotation;
+    const size_t i = KeyBefore(keys, time, key);
+    const CurveKey &a = keys[i], &b = keys[i + 1];
+    const float f = FractionAfter(a, b, time);
+    // Angle by angle as Sample interpolates them; those that hold still take the sines kept.
+    const EulerKey& k = eulerKeys[i];
+    float s[3], c[3];
+    auto half = [&](int axis, float from, float to) {
+        if (k.still & (1u << axis)) {
+            s[axis] = k.stillSin[axis];
+            c[axis] = k.stillCos[axis];
+        } else {
+            Quaternion::HalfAngleSinCos(from + (to - from) * f, s[axis], c[axis]);
+        }
+    };
+    half(0, a.value.x, b.value.x);
+    half(1, a.value.y, b.value.y);
+    half(2, a.value.z, b.value.z);
+    return Quaternion::FromHalfAngles(s[0], c[0], s[1], c[1], s[2], c[2]);
 }
 
 void AnimationClip::AddEvent(AnimationEvent e) {
@@ -37,6 +111,10 @@ void AnimationClip::AddEvent(AnimationEvent e) {
 
 void AnimationClip::AddCurve(TransformCurve curve) {
     std::stable_sort(curve.keys.begin(), curve.keys.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+    curve.eulerKeys.clear();
+    if (curve.property == CurveProperty::LocalEulerAngles)
+        for (size_t i = 0; i < curve.keys.size(); ++i)
+            curve.eulerKeys.push_back(EulerKeyOf(curve.keys[i], i + 1 < curve.keys.size() ? &curve.keys[i + 1] : nullptr));
     curves_.push_back(std::move(curve));
 }
 

@@ -5,6 +5,7 @@
 // Curves are sampled linearly between keys and held before the first and after the last key.
 // Rotations authored as quaternions are interpolated spherically; Euler angles are interpolated
 // angle by angle (so a key pair 0 -> 270 turns three quarters, not a quarter back).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,14 +35,36 @@ struct CurveKey {
     Vector4 value;  // x, y, z (and w for quaternions)
 };
 
+// A key of a localEulerAngles curve worked out once: the sine and cosine of each half angle
+// (x, y, z) and the rotation they make; and, for the stretch to the next key, which angles hold
+// still over it (bit 0 x, 1 y, 2 z) with the sine and cosine of the value they hold.
+struct EulerKey {
+    float sin[3] = {0, 0, 0};
+    float cos[3] = {1, 1, 1};
+    Quaternion rotation;
+    unsigned still = 0;
+    float stillSin[3] = {0, 0, 0};
+    float stillCos[3] = {1, 1, 1};
+};
+
 // One property of one transform below the animated object, named by its path ("" is the object
 // itself, "Hips/Spine" a descendant).
 struct TransformCurve {
     std::string path;
     CurveProperty property = CurveProperty::LocalPosition;
     std::vector<CurveKey> keys;  // sorted by time, at least one
+    // One per key for a localEulerAngles curve, filled by AnimationClip::AddCurve.
+    std::vector<EulerKey> eulerKeys;
 
     Vector4 Sample(float time) const;
+    // The same value, looking for the keys around `time` from `key` on: the key the playhead's
+    // last sample began at, which is left at the one this sample begins at. A playhead moves a
+    // little forward each frame, so this is mostly a look at the next key, not a search.
+    Vector4 Sample(float time, uint32_t& key) const;
+    // The value of a localRotation or localEulerAngles curve as a rotation (for the latter,
+    // Quaternion::Euler of the sampled angles), without working out again the sines of angles
+    // that hold still between two keys or of a key held before the first or after the last.
+    Quaternion SampleRotation(float time, uint32_t& key) const;
 };
 
 class AnimationClip final : public Asset {

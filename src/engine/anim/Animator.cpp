@@ -529,18 +529,34 @@ void Animator::Fire(const AnimatorStateTransition& t) {
 
 // --- Pose and events -------------------------------------------------------------------------
 
-const std::vector<Animator::Binding>& Animator::BindingsOf(int state) {
+std::vector<Animator::Binding>& Animator::BindingsOf(int state) {
     auto index = static_cast<size_t>(state);
     if (!boundStates_[index]) {
         boundStates_[index] = 1;
         const AnimatorState& s = bound_->states[index];
         if (AnimationClip* clip = s.motion.get()) {
             Transform* root = transform();
-            bindings_[index].reserve(clip->curves().size());
+            std::vector<Binding>& list = bindings_[index];
+            list.reserve(clip->curves().size());
             for (const TransformCurve& curve : clip->curves()) {
                 // A curve for a bone this object does not have moves nothing.
                 Transform* target = curve.path.empty() ? root : root->Find(curve.path);
-                if (target) bindings_[index].push_back({Ref<Transform>(target), &curve});
+                if (!target) continue;
+                auto slot = [](Binding& b, CurveProperty p) -> const TransformCurve*& {
+                    switch (p) {
+                        case CurveProperty::LocalPosition: return b.position;
+                        case CurveProperty::LocalScale: return b.scale;
+                        case CurveProperty::LocalRotation:
+                        case CurveProperty::LocalEulerAngles: break;
+                    }
+                    return b.rotation;
+                };
+                auto last = std::find_if(list.rbegin(), list.rend(), [&](const Binding& b) { return b.target == target; });
+                if (last == list.rend() || slot(*last, curve.property)) {
+                    list.push_back({Ref<Transform>(target)});
+                    last = list.rbegin();
+                }
+                slot(*last, curve.property) = &curve;
             }
         }
     }
@@ -552,28 +568,29 @@ void Animator::ApplyClip(const AnimatorState& s, const Playhead& p, float weight
     if (!clip || weight <= 0) return;
     double length = s.length;
     float t = static_cast<float>(s.loop ? PositiveMod(p.time, length) : std::clamp(p.time, 0.0, length));
-    for (const Binding& b : BindingsOf(p.state)) {
+    const bool whole = weight >= 1;
+    for (Binding& b : BindingsOf(p.state)) {
         Transform* target = b.target.get();
         if (!target) continue;
-        Vector4 v = b.curve->Sample(t);
-        switch (b.curve->property) {
-            case CurveProperty::LocalPosition: {
-                Vector3 pos(v.x, v.y, v.z);
-                target->set_localPosition(weight >= 1 ? pos : Vector3::LerpUnclamped(target->localPosition(), pos, weight));
-                break;
+        if (b.position) {
+            Vector4 v = b.position->Sample(t, b.positionKey);
+            Vector3 pos(v.x, v.y, v.z);
+            if (!whole) pos = Vector3::LerpUnclamped(target->localPosition(), pos, weight);
+            if (b.rotation) {
+                Quaternion q = b.rotation->SampleRotation(t, b.rotationKey);
+                if (!whole) q = Quaternion::Slerp(target->localRotation(), q, weight);
+                target->SetLocalPositionAndRotation(pos, q);  // one change notice for both
+            } else {
+                target->set_localPosition(pos);
             }
-            case CurveProperty::LocalScale: {
-                Vector3 sc(v.x, v.y, v.z);
-                target->set_localScale(weight >= 1 ? sc : Vector3::LerpUnclamped(target->localScale(), sc, weight));
-                break;
-            }
-            case CurveProperty::LocalRotation:
-            case CurveProperty::LocalEulerAngles: {
-                Quaternion q = b.curve->property == CurveProperty::LocalRotation ? Quaternion(v.x, v.y, v.z, v.w)
-                                                                                  : Quaternion::Euler(v.x, v.y, v.z);
-                target->set_localRotation(weight >= 1 ? q : Quaternion::Slerp(target->localRotation(), q, weight));
-                break;
-            }
+        } else if (b.rotation) {
+            Quaternion q = b.rotation->SampleRotation(t, b.rotationKey);
+            target->set_localRotation(whole ? q : Quaternion::Slerp(target->localRotation(), q, weight));
+        }
+        if (b.scale) {
+            Vector4 v = b.scale->Sample(t, b.scaleKey);
+            Vector3 sc(v.x, v.y, v.z);
+            target->set_localScale(whole ? sc : Vector3::LerpUnclamped(target->localScale(), sc, weight));
         }
     }
 }

@@ -9,6 +9,7 @@
 // While the animator is disabled (a ragdoll takes over) or its object inactive it neither
 // advances nor writes any pose. Re-enabled, it starts again from the default state with the
 // default parameter values, unless keepAnimatorStateOnDisable is set.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,9 +127,15 @@ private:
         int state = -1;
         double time = 0;  // seconds of clip time since the state began (keeps rising while it loops)
     };
+    // The curves of one state's clip that move one transform, written to it together, and the
+    // key each was last sampled at. A second curve for a property already taken (two rotation
+    // curves for one bone) gets a binding of its own after this one, so curves apply in order.
     struct Binding {
         Ref<Transform> target;
-        const TransformCurve* curve;
+        const TransformCurve* position = nullptr;
+        const TransformCurve* rotation = nullptr;  // localRotation or localEulerAngles
+        const TransformCurve* scale = nullptr;
+        uint32_t positionKey = 0, rotationKey = 0, scaleKey = 0;
     };
     struct PendingEvent {
         Ref<AnimationClip> clip;
@@ -162,7 +169,7 @@ private:
     void Fire(const AnimatorStateTransition& t);
     void ApplyPose();
     void ApplyClip(const AnimatorState& s, const Playhead& p, float weight);
-    const std::vector<Binding>& BindingsOf(int state);
+    std::vector<Binding>& BindingsOf(int state);
     void DispatchEvents();
 
     AssetRef<RuntimeAnimatorController> controller_;

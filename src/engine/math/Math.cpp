@@ -50,17 +50,11 @@ Quaternion Quaternion::AngleAxis(float angleDeg, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-    // Z first, then X, then Y: q = qy * qx * qz, written out. Each factor has one non-zero vector
-    // component, so the two products reduce to these sums; animated bones call this every frame.
-    const float hx = xDeg * Mathf::Deg2Rad * 0.5f, hy = yDeg * Mathf::Deg2Rad * 0.5f,
-                hz = zDeg * Mathf::Deg2Rad * 0.5f;
-    const float sx = std::sin(hx), cx = std::cos(hx);
-    const float sy = std::sin(hy), cy = std::cos(hy);
-    const float sz = std::sin(hz), cz = std::cos(hz);
-    return Quaternion(cy * sx * cz + cx * sy * sz,  //
-                      cx * sy * cz - cy * sx * sz,  //
-                      cx * cy * sz - sx * sy * cz,  //
-                      cx * cy * cz + sx * sy * sz);
+    float sx, cx, sy, cy, sz, cz;
+    HalfAngleSinCos(xDeg, sx, cx);
+    HalfAngleSinCos(yDeg, sy, cy);
+    HalfAngleSinCos(zDeg, sz, cz);
+    return FromHalfAngles(sx, cx, sy, cy, sz, cz);
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards) {

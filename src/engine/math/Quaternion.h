@@ -1,8 +1,11 @@
 #pragma once
 // Rotations with the engine's conventions: left-handed, Y up, Z forward, angles in degrees,
 // Euler angles applied in the order Z, X, Y. Storage and algebra are GLM's.
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/math/Mathf.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
@@ -17,6 +20,22 @@ struct Quaternion {
     static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
     static Quaternion Euler(float xDeg, float yDeg, float zDeg);
     static Quaternion Euler(Vector3 deg) { return Euler(deg.x, deg.y, deg.z); }
+    // Euler's two halves, for callers that keep the sines of angles that hold still (an animation
+    // curve between two keys): the sine and cosine of half an angle in degrees, and the rotation
+    // of three angles given by them. Euler(x, y, z) is exactly the rotation of the halves of x, y, z.
+    static void HalfAngleSinCos(float deg, float& s, float& c) {
+        const float h = deg * Mathf::Deg2Rad * 0.5f;
+        s = std::sin(h);
+        c = std::cos(h);
+    }
+    static Quaternion FromHalfAngles(float sx, float cx, float sy, float cy, float sz, float cz) {
+        // Z first, then X, then Y: q = qy * qx * qz, written out. Each factor has one non-zero
+        // vector component, so the two products reduce to these sums.
+        return Quaternion(cy * sx * cz + cx * sy * sz,  //
+                          cx * sy * cz - cy * sx * sz,  //
+                          cx * cy * sz - sx * sy * cz,  //
+                          cx * cy * cz + sx * sy * sz);
+    }
     static Quaternion AngleAxis(float angleDeg, Vector3 axis);
     // Rotation whose forward (+Z) is `forward` and whose up is as close to `upwards` as possible.
     static Quaternion LookRotation(Vector3 forward, Vector3 upwards = Vector3::up());
