@@ -78,6 +78,21 @@ struct SimulatedPairSearch : btDbvtBroadphase {
         }
     };
 
+    // A moved box. Bullet's own also keeps each box on a list of the boxes moved since the last
+    // search (touching two other boxes' records, a cache miss each in a crowd), which only its own
+    // search reads; here a box stays on the list it joined.
+    void setAabb(btBroadphaseProxy* handle, const btVector3& lo, const btVector3& hi, btDispatcher*) override {
+        auto* proxy = static_cast<btDbvtProxy*>(handle);
+        btDbvt& set = m_sets[proxy->stage == STAGECOUNT ? 1 : 0];
+        btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        if (Intersect(proxy->leaf->volume, box))
+            set.update(proxy->leaf, box, btVector3(0, 0, 0), gDbvtMargin);  // only once it leaves its margin
+        else
+            set.update(proxy->leaf, box);  // a jump: back in from its old place
+        proxy->m_aabbMin = lo;
+        proxy->m_aabbMax = hi;
+    }
+
     void calculateOverlappingPairs(btDispatcher* dispatcher) override {
         // The same small share of tree upkeep per step as Bullet's search does.
         m_sets[0].optimizeIncremental(1);
@@ -225,13 +240,9 @@ void PhysicsWorld::BodyLeaving(Rigidbody* b) {
         }
 }
 
-void PhysicsWorld::KinematicMoved(Rigidbody* b) {
-    if (b->awakeSlot_ < 0) {
-        b->awakeSlot_ = static_cast<int>(awakeKinematic_.size());
-        awakeKinematic_.push_back({b, simulatedTime_});
-    } else {
-        awakeKinematic_[static_cast<size_t>(b->awakeSlot_)].movedAt = simulatedTime_;
-    }
+void PhysicsWorld::KinematicAwake(Rigidbody* b) {
+    b->awakeSlot_ = static_cast<int>(awakeKinematic_.size());
+    awakeKinematic_.push_back(b);
 }
 
 void PhysicsWorld::KinematicLeaving(Rigidbody* b) {
@@ -239,26 +250,25 @@ void PhysicsWorld::KinematicLeaving(Rigidbody* b) {
     if (slot < 0) return;
     b->awakeSlot_ = -1;
     // The order of the list does not matter: the last one takes the slot.
-    AwakeKinematic last = awakeKinematic_.back();
+    Rigidbody* last = awakeKinematic_.back();
     awakeKinematic_.pop_back();
-    if (last.body == b) return;
+    if (last == b) return;
     awakeKinematic_[static_cast<size_t>(slot)] = last;
-    last.body->awakeSlot_ = slot;
+    last->awakeSlot_ = slot;
 }
 
 void PhysicsWorld::SleepIdleKinematic() {
     if (gDisableDeactivation || gDeactivationTime == 0) return;  // Bullet's own bodies never sleep either
     double asleepBefore = simulatedTime_ - static_cast<double>(gDeactivationTime);
     for (size_t i = 0; i < awakeKinematic_.size();) {
-        AwakeKinematic& entry = awakeKinematic_[i];
-        if (moved_.Contains(entry.body)) entry.movedAt = simulatedTime_;  // moved, not synced yet
-        if (entry.movedAt >= asleepBefore) {
+        Rigidbody* b = awakeKinematic_[i];
+        if (moved_.Contains(b)) b->movedAt_ = simulatedTime_;  // moved, not synced yet
+        if (b->movedAt_ >= asleepBefore) {
             ++i;
             continue;
         }
-        Rigidbody* idle = entry.body;
-        idle->bullet()->setActivationState(ISLAND_SLEEPING);
-        KinematicLeaving(idle);  // brings the last one to slot i
+        b->bullet()->setActivationState(ISLAND_SLEEPING);
+        KinematicLeaving(b);  // brings the last one to slot i
     }
 }
 

@@ -93,8 +93,9 @@ public:
     // Kinematic bodies sleep after Bullet's deactivation time (two seconds) of steps without a
     // move. Bullet counts that only for bodies it moves itself, and a kinematic body that never
     // slept kept waking whatever rested on it, every step.
-    void KinematicMoved(Rigidbody* b);
+    void KinematicAwake(Rigidbody* b);  // moved while not on the list of awake ones
     void KinematicLeaving(Rigidbody* b);
+    double simulatedTime() const { return simulatedTime_; }  // the steps' time added up
     // True while simulated bodies write their poses back (their own transform notices are echoes).
     bool writingBack() const { return writingBack_; }
     // Space for a query's hits, kept between queries so steady use allocates nothing.
@@ -139,13 +140,9 @@ private:
     int stepCount_ = 0;
     size_t joinedSinceTreeBuild_ = 0;
     std::vector<RaycastHit> hitScratch_;
-    // Awake kinematic bodies and the simulated time of their last move (a body's slot in it is
-    // Rigidbody::awakeSlot_); steps add up to simulatedTime_.
-    struct AwakeKinematic {
-        Rigidbody* body;
-        double movedAt;
-    };
-    std::vector<AwakeKinematic> awakeKinematic_;
+    // Awake kinematic bodies (a body's slot in it is Rigidbody::awakeSlot_; the simulated time
+    // of its last move is Rigidbody::movedAt_, kept on the body that a move touches anyway).
+    std::vector<Rigidbody*> awakeKinematic_;
     double simulatedTime_ = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/BodyShape.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -33,7 +34,7 @@ void CheckNotNegative(const char* what, float v) {
 
 }  // namespace
 
-Rigidbody::Rigidbody() : compound_(std::make_unique<btCompoundShape>()) {
+Rigidbody::Rigidbody() : compound_(std::make_unique<physics::BodyShape>()) {
     btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, &NoShape(), btVector3(1, 1, 1));
     body_ = std::make_unique<btRigidBody>(info);
     body_->setUserPointer(static_cast<Component*>(this));
@@ -85,6 +86,12 @@ void Rigidbody::set_isKinematic(bool k) {
     if (k == isKinematic_) return;
     isKinematic_ = k;
     Changed();
+}
+
+// Awake from now on, for Bullet's deactivation time (PhysicsWorld::SleepIdleKinematic).
+void Rigidbody::KinematicMoved() {
+    movedAt_ = world_->simulatedTime();
+    if (awakeSlot_ < 0) world_->KinematicAwake(this);
 }
 
 void Rigidbody::Changed() {
@@ -169,7 +176,7 @@ void Rigidbody::Sleep() {
 
 void Rigidbody::WakeUp() {
     body_->activate(true);
-    if (isKinematic_ && inWorld_) world_->KinematicMoved(this);
+    if (isKinematic_ && inWorld_) KinematicMoved();
 }
 
 void Rigidbody::OnEnable() {
@@ -266,7 +273,7 @@ void Rigidbody::Rebuild() {
     // moves them (FollowTransform), so an idle crowd costs the step nothing.
     body_->forceActivationState(ACTIVE_TAG);
     body_->setDeactivationTime(0);
-    if (isKinematic_) world_->KinematicMoved(this);
+    if (isKinematic_) KinematicMoved();
     ApplyGravitySetting();
     dampingStep_ = -1;
     if (!isKinematic_) {
@@ -339,8 +346,18 @@ void Rigidbody::FollowTransform() {
     body_->setWorldTransform(pose);
     body_->setInterpolationWorldTransform(pose);
     body_->activate(true);
-    if (isKinematic_) world_->KinematicMoved(this);
-    world_->bullet().updateSingleAabb(body_.get());
+    if (!isKinematic_ || body_->getCollisionShape() != compound_.get()) {
+        world_->bullet().updateSingleAabb(body_.get());
+        return;
+    }
+    KinematicMoved();
+    // The box as Bullet's collision world makes it (the shape's box and the contact threshold
+    // about it), without its virtual calls: a moving crowd's bones come here every sync.
+    btVector3 lo, hi;
+    compound_->BoxAt(pose, lo, hi);
+    btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    btCollisionWorld& bullet = world_->bullet();
+    bullet.getBroadphase()->setAabb(body_->getBroadphaseHandle(), lo - threshold, hi + threshold, bullet.getDispatcher());
 }
 
 void Rigidbody::WriteBack() {

@@ -15,11 +15,13 @@
 #include "engine/physics/PhysicsMember.h"
 
 class btRigidBody;
-class btCompoundShape;
 
 namespace engine {
 
 struct ReadContext;
+namespace physics {
+class BodyShape;
+}
 
 class Collider;
 class PhysicsWorld;
@@ -103,6 +105,7 @@ private:
     void ApplyDamping(float dt);
     void ApplyGravitySetting();
     void Changed();
+    void KinematicMoved();
 
     float mass_ = 1.0f;
     float drag_ = 0.0f;
@@ -116,8 +119,9 @@ private:
     float dampingStep_ = -1;  // the step the damping was worked out for
     int connectedJoints_ = 0;
     int awakeSlot_ = -1;      // kinematic and awake: its place in the world's list of them
+    double movedAt_ = 0;      // kinematic: the world's simulated time at its last move
     Vector3 followedScale_{NAN, NAN, NAN};  // the transform's scale when last followed
-    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<physics::BodyShape> compound_;
     std::unique_ptr<btRigidBody> body_;
     std::vector<Collider*> colliders_;
 };
