@@ -1,6 +1,6 @@
-// Sampling a clip's curves along a playhead: keeping the key of the last sample and the sines of
-// Euler angles that hold still must give exactly (bit for bit) what a fresh search and
-// Quaternion::Euler give, whichever way and however far the playhead moves.
+// Sampling a clip's curves along playheads: keeping the key of the last sample, the sines of
+// Euler angles that hold still and the curve's last value must give exactly (bit for bit) what a
+// fresh search and Quaternion::Euler give, whichever way and however far the playheads move.
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -20,8 +20,12 @@ bool SameBits(const T& a, const T& b) {
 }
 
 TransformCurve Curve(CurveProperty property, std::vector<CurveKey> keys) {
+    TransformCurve curve;
+    curve.path = "Hips";
+    curve.property = property;
+    curve.keys = std::move(keys);
     AnimationClip clip;
-    clip.AddCurve({"Hips", property, std::move(keys), {}});
+    clip.AddCurve(std::move(curve));
     return clip.curves().front();
 }
 
@@ -38,13 +42,17 @@ const std::vector<float> kPlayhead = [] {
     return times;
 }();
 
+// Two playheads on one curve (two animators, one of them a third of a second ahead), each with
+// its key kept; the reference is a copy of the curve sampled afresh each time.
 TEST(CurveSample, AKeptKeyGivesWhatAFreshSearchGives) {
-    TransformCurve curve = Curve(CurveProperty::LocalPosition, {{0, {0, 1, 0, 0}}, {0.25f, {1, 1, 0, 0}}, {0.5f, {1, 2, -1, 0}},
-                                                                {0.75f, {3, 2, 0, 0}}, {1, {0, 1, 0, 0}}});
-    uint32_t key = 0;
+    const TransformCurve curve = Curve(CurveProperty::LocalPosition, {{0, {0, 1, 0, 0}}, {0.25f, {1, 1, 0, 0}}, {0.5f, {1, 2, -1, 0}},
+                                                                      {0.75f, {3, 2, 0, 0}}, {1, {0, 1, 0, 0}}});
+    const TransformCurve reference = curve;
+    uint32_t key = 0, aheadKey = 0;
     for (float t : kPlayhead) {
-        Vector4 kept = curve.Sample(t, key), fresh = curve.Sample(t);
-        EXPECT_TRUE(SameBits(kept, fresh)) << "at " << t;
+        EXPECT_TRUE(SameBits(curve.Sample(t, key), reference.Sample(t))) << "at " << t;
+        EXPECT_TRUE(SameBits(curve.Sample(t + 0.3f, aheadKey), reference.Sample(t + 0.3f))) << "ahead at " << t;
+        EXPECT_TRUE(SameBits(curve.Sample(t, aheadKey), reference.Sample(t))) << "a playhead joining another at " << t;
     }
 }
 
@@ -57,12 +65,17 @@ TEST(CurveSample, EulerRotationsAreQuaternionEulerOfTheSampledAngles) {
         TransformCurve curve;
     } cases[] = {{"several keys", Curve(CurveProperty::LocalEulerAngles, keys)},
                  {"one key", Curve(CurveProperty::LocalEulerAngles, {{0.2f, {10, 20, 30, 0}}})}};
-    for (Case& c : cases) {
-        uint32_t key = 0;
+    for (const Case& c : cases) {
+        const TransformCurve reference = c.curve;
+        auto expected = [&](float t) {
+            Vector4 v = reference.Sample(t);
+            return Quaternion::Euler(v.x, v.y, v.z);
+        };
+        uint32_t key = 0, aheadKey = 0;
         for (float t : kPlayhead) {
-            Vector4 v = c.curve.Sample(t);
-            Quaternion expected = Quaternion::Euler(v.x, v.y, v.z), got = c.curve.SampleRotation(t, key);
-            EXPECT_TRUE(SameBits(got, expected)) << c.what << " at " << t;
+            EXPECT_TRUE(SameBits(c.curve.SampleRotation(t, key), expected(t))) << c.what << " at " << t;
+            EXPECT_TRUE(SameBits(c.curve.SampleRotation(t + 0.3f, aheadKey), expected(t + 0.3f))) << c.what << " ahead at " << t;
+            EXPECT_TRUE(SameBits(c.curve.SampleRotation(t, aheadKey), expected(t))) << c.what << " joining at " << t;
         }
     }
 }

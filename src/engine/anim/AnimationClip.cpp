@@ -29,6 +29,8 @@ inline size_t KeyBefore(const std::vector<CurveKey>& keys, float time, uint32_t&
     return i;
 }
 
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+
 inline float FractionAfter(const CurveKey& a, const CurveKey& b, float time) {
     float span = b.time - a.time;
     return span > 0 ? (time - a.time) / span : 1.0f;
@@ -64,15 +66,19 @@ Vector4 TransformCurve::Sample(float time, uint32_t& key) const {
     // Also a time that is not a number holds the first key.
     if (!(time > keys.front().time)) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
+    if (SameBits(time, lastSampleTime_)) return lastSample_;
     const size_t i = KeyBefore(keys, time, key);
     const CurveKey &a = keys[i], &b = keys[i + 1];
     const float f = FractionAfter(a, b, time);
     if (property == CurveProperty::LocalRotation) {
         Quaternion q = Quaternion::Slerp(Quaternion(a.value.x, a.value.y, a.value.z, a.value.w),
                                          Quaternion(b.value.x, b.value.y, b.value.z, b.value.w), f);
-        return {q.x, q.y, q.z, q.w};
+        lastSample_ = {q.x, q.y, q.z, q.w};
+    } else {
+        lastSample_ = a.value + (b.value - a.value) * f;
     }
-    return a.value + (b.value - a.value) * f;
+    lastSampleTime_ = time;
+    return lastSample_;
 }
 
 Quaternion TransformCurve::SampleRotation(float time, uint32_t& key) const {
@@ -83,6 +89,7 @@ Quaternion TransformCurve::SampleRotation(float time, uint32_t& key) const {
     }
     if (!(time > keys.front().time)) return eulerKeys.front().rotation;
     if (time >= keys.back().time) return eulerKeys.back().rotation;
+    if (SameBits(time, lastRotationTime_)) return lastRotation_;
     const size_t i = KeyBefore(keys, time, key);
     const CurveKey &a = keys[i], &b = keys[i + 1];
     const float f = FractionAfter(a, b, time);
@@ -100,7 +107,9 @@ Quaternion TransformCurve::SampleRotation(float time, uint32_t& key) const {
     half(0, a.value.x, b.value.x);
     half(1, a.value.y, b.value.y);
     half(2, a.value.z, b.value.z);
-    return Quaternion::FromHalfAngles(s[0], c[0], s[1], c[1], s[2], c[2]);
+    lastRotation_ = Quaternion::FromHalfAngles(s[0], c[0], s[1], c[1], s[2], c[2]);
+    lastRotationTime_ = time;
+    return lastRotation_;
 }
 
 void AnimationClip::AddEvent(AnimationEvent e) {

@@ -6,6 +6,7 @@
 // Rotations authored as quaternions are interpolated spherically; Euler angles are interpolated
 // angle by angle (so a key pair 0 -> 270 turns three quarters, not a quarter back).
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,16 @@ struct TransformCurve {
     // Quaternion::Euler of the sampled angles), without working out again the sines of angles
     // that hold still between two keys or of a key held before the first or after the last.
     Quaternion SampleRotation(float time, uint32_t& key) const;
+
+private:
+    // The last value sampled between two keys, and its time: the next playhead at the same time
+    // takes it as it is. Animators playing one clip in step (a crowd placed at once, people who
+    // took fright at one shot) so sample each curve once a frame. A curve belongs to one engine's
+    // assets and is sampled on its thread.
+    mutable float lastSampleTime_ = std::numeric_limits<float>::quiet_NaN();
+    mutable float lastRotationTime_ = std::numeric_limits<float>::quiet_NaN();
+    mutable Vector4 lastSample_;
+    mutable Quaternion lastRotation_;
 };
 
 class AnimationClip final : public Asset {
