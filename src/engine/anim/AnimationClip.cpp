@@ -62,11 +62,12 @@ Vector4 TransformCurve::Sample(float time) const {
 }
 
 Vector4 TransformCurve::Sample(float time, uint32_t& key) const {
+    // Only a time between two keys is kept, so a time equal to it lies there too.
+    if (SameBits(time, lastSampleTime_)) return lastSample_;
     if (keys.empty()) return {};
     // Also a time that is not a number holds the first key.
     if (!(time > keys.front().time)) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    if (SameBits(time, lastSampleTime_)) return lastSample_;
     const size_t i = KeyBefore(keys, time, key);
     const CurveKey &a = keys[i], &b = keys[i + 1];
     const float f = FractionAfter(a, b, time);
@@ -82,6 +83,7 @@ Vector4 TransformCurve::Sample(float time, uint32_t& key) const {
 }
 
 Quaternion TransformCurve::SampleRotation(float time, uint32_t& key) const {
+    if (SameBits(time, lastRotationTime_)) return lastRotation_;
     if (property != CurveProperty::LocalEulerAngles || eulerKeys.size() != keys.size() || keys.empty()) {
         Vector4 v = Sample(time, key);
         return property == CurveProperty::LocalEulerAngles ? Quaternion::Euler(v.x, v.y, v.z)
@@ -89,7 +91,6 @@ Quaternion TransformCurve::SampleRotation(float time, uint32_t& key) const {
     }
     if (!(time > keys.front().time)) return eulerKeys.front().rotation;
     if (time >= keys.back().time) return eulerKeys.back().rotation;
-    if (SameBits(time, lastRotationTime_)) return lastRotation_;
     const size_t i = KeyBefore(keys, time, key);
     const CurveKey &a = keys[i], &b = keys[i + 1];
     const float f = FractionAfter(a, b, time);

@@ -529,7 +529,7 @@ void Animator::Fire(const AnimatorStateTransition& t) {
 
 // --- Pose and events -------------------------------------------------------------------------
 
-std::vector<Animator::Binding>& Animator::BindingsOf(int state) {
+std::vector<Animator::Binding>& Animator::Bind(int state) {
     auto index = static_cast<size_t>(state);
     if (!boundStates_[index]) {
         boundStates_[index] = 1;
@@ -569,7 +569,8 @@ void Animator::ApplyClip(const AnimatorState& s, const Playhead& p, float weight
     double length = s.length;
     float t = static_cast<float>(s.loop ? PositiveMod(p.time, length) : std::clamp(p.time, 0.0, length));
     const bool whole = weight >= 1;
-    for (Binding& b : BindingsOf(p.state)) {
+    const auto index = static_cast<size_t>(p.state);
+    for (Binding& b : boundStates_[index] ? bindings_[index] : Bind(p.state)) {
         Transform* target = b.target.get();
         if (!target) continue;
         if (b.position) {
@@ -606,6 +607,7 @@ void Animator::ApplyPose() {
 
 void Animator::DispatchEvents() {
     if (dispatching_) return;  // an update from inside a handler: the outer loop sends its events
+    if (events_.empty()) return;
     dispatching_ = true;
     Ref<Animator> self(this);
     // By index: a handler may update the animator again, which appends.

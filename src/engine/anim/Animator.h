@@ -169,7 +169,8 @@ private:
     void Fire(const AnimatorStateTransition& t);
     void ApplyPose();
     void ApplyClip(const AnimatorState& s, const Playhead& p, float weight);
-    std::vector<Binding>& BindingsOf(int state);
+    // The state's bindings, made on its first use.
+    std::vector<Binding>& Bind(int state);
     void DispatchEvents();
 
     AssetRef<RuntimeAnimatorController> controller_;

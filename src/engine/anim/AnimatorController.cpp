@@ -34,8 +34,7 @@ std::vector<AnimationClip*> RuntimeAnimatorController::animationClips() const {
     return out;
 }
 
-const RuntimeAnimatorController::UntriggeredTransitions& RuntimeAnimatorController::untriggeredTransitions() const {
-    if (untriggeredKnown_ && untriggered_.byState.size() == states.size()) return untriggered_;
+const RuntimeAnimatorController::UntriggeredTransitions& RuntimeAnimatorController::IndexTransitions() const {
     auto waitsForTrigger = [this](const AnimatorStateTransition& t) {
         for (const AnimatorCondition& c : t.conditions)
             if (c.mode == AnimatorConditionMode::If && c.parameter >= 0 &&

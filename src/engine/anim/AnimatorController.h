@@ -87,7 +87,9 @@ public:
         std::vector<int> anyState;
         std::vector<std::vector<int>> byState;
     };
-    const UntriggeredTransitions& untriggeredTransitions() const;
+    const UntriggeredTransitions& untriggeredTransitions() const {
+        return untriggeredKnown_ && untriggered_.byState.size() == states.size() ? untriggered_ : IndexTransitions();
+    }
 
     // Reads a ".controller" file. `loadClip` loads a clip file it names (and keeps it loaded);
     // every error is a ContentError naming `file` and the bad value.
@@ -97,6 +99,7 @@ public:
     static std::unique_ptr<RuntimeAnimatorController> Decode(AssetDecodeContext& ctx);
 
 private:
+    const UntriggeredTransitions& IndexTransitions() const;
     mutable UntriggeredTransitions untriggered_;
     mutable bool untriggeredKnown_ = false;
 };
