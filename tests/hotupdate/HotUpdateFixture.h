@@ -82,7 +82,7 @@ protected:
         s.contentRoot = content;
         s.options["asset-url"] = "http://127.0.0.1:" + std::to_string(ServerPort()) + "/";
         s.options["asset-public-key"] = (work / "keys" / "asset.pub").string();
-        s.options["asset-timeout"] = "0.5";
+        if (!assetTimeout.empty()) s.options["asset-timeout"] = assetTimeout;
         s.options["zip-password"] = kPassword;
         return s;
     }
@@ -117,6 +117,11 @@ protected:
     }
 
     std::map<std::string, std::string> packagedTexts;
+    // Seconds each asset request may take, set before SetUp; empty keeps the build's 30. A
+    // loopback answer takes milliseconds, but a sanitizer build on a busy machine can leave a
+    // thread unscheduled for longer than any short limit: only a test of the timeout itself sets
+    // one, and stalls the request it times out until the server stops.
+    std::string assetTimeout;
     fs::path work, content, server, assetsIn;
     std::unique_ptr<vantage::tooling::StaticServer> http;
     std::vector<float> progress;

@@ -312,9 +312,18 @@ struct GiveUpCase {
     std::function<void(const std::filesystem::path& work, vantage::tooling::StaticServer&)> arrange;
     UpdateGiveUpReason reason;
     bool remoteCached;
+    const char* timeout = "";  // the asset-timeout setting, for the case that tests it
 };
 
-class HotUpdateGiveUp : public HotUpdate, public ::testing::WithParamInterface<int> {};
+const std::vector<GiveUpCase>& GiveUpCases();
+
+class HotUpdateGiveUp : public HotUpdate, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        assetTimeout = GiveUpCases()[GetParam()].timeout;
+        HotUpdate::SetUp();
+    }
+};
 
 // The served request path of the configuration document the faults hit.
 constexpr const char* kServedB = "/0.0.3/Assets/FPS/Res/HotFix/Configs/b.json";
@@ -324,9 +333,13 @@ const std::vector<GiveUpCase>& GiveUpCases() {
         {"failing three times",
          [](const std::filesystem::path&, auto& s) { s.AddFault({FaultKind::Status, kServedB, 500, 0, 3}); },
          UpdateGiveUpReason::RetriesExhausted, true},
+        // The stalled document never answers, so each of its attempts ends on the timeout
+        // however slow the machine; the other requests of the case have the same second.
         {"stall past the timeout",
-         [](const std::filesystem::path&, auto& s) { s.AddFault({FaultKind::Stall, kServedB, 0, 3, -1}); },
-         UpdateGiveUpReason::RetriesExhausted, true},
+         [](const std::filesystem::path&, auto& s) {
+             s.AddFault({FaultKind::Stall, kServedB, 0, vantage::tooling::kStallUntilStopped, -1});
+         },
+         UpdateGiveUpReason::RetriesExhausted, true, "1"},
         {"connection dropped mid-body",
          [](const std::filesystem::path&, auto& s) { s.AddFault({FaultKind::Drop, "/0.0.3/assets/Lua.zip", 0, 0, -1}); },
          UpdateGiveUpReason::RetriesExhausted, true},
