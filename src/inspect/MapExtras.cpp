@@ -1,5 +1,6 @@
 #include "inspect/MapExtras.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -34,25 +35,34 @@ const char* NpcStateColour(int state) {
     return "#718096";
 }
 
+// Whether a type is an NPC's is found once: a failed cast walks the whole class tree.
+bool MapExtras::IsNpcType(const engine::Component& c) {
+    const std::type_info* type = &typeid(c);
+    auto& slot = npcSlots_[(reinterpret_cast<uintptr_t>(type) >> 4) % npcSlots_.size()];
+    if (slot.first == type) return slot.second;
+    auto [kind, fresh] = npcTypes_.try_emplace(type);
+    if (fresh) kind->second = dynamic_cast<const NpcBase*>(&c) != nullptr;
+    slot = {type, kind->second};
+    return kind->second;
+}
+
 void MapExtras::Begin(const engine::Engine& engine) {
     (void)engine;
     paths_.clear();
     npcTypes_.clear();
+    npcSlots_.fill({});
     engine::TweenManager::Instance().ForEachActive([this](const std::shared_ptr<engine::Tween>& tween) {
         auto path = std::dynamic_pointer_cast<const engine::PathTween>(tween);
         if (path && path->target()) paths_.emplace(path->target(), path);  // the first one moving it
     });
 }
 
-void MapExtras::Object(const engine::GameObject& go, engine::SceneSvgInfo& info) {
-    if (!go.activeInHierarchy()) return;  // a parked NPC is not on the map
+void MapExtras::Object(const engine::GameObject& go, bool active, engine::SceneSvgInfo& info) {
+    if (!active) return;  // a parked NPC is not on the map
     for (const auto& component : go.components()) {
-        // Whether a type is an NPC's is found once: a failed cast walks the whole class tree.
-        auto [kind, fresh] = npcTypes_.try_emplace(&typeid(*component));
-        if (fresh) kind->second = dynamic_cast<const NpcBase*>(component.get()) != nullptr;
-        if (!kind->second) continue;
-        const auto* npc = dynamic_cast<const NpcBase*>(component.get());
-        if (!npc || npc->IsDead()) continue;
+        if (!IsNpcType(*component)) continue;
+        const auto* npc = static_cast<const NpcBase*>(component.get());
+        if (npc->IsDead()) continue;
         std::string state = NpcBase::StateName(npc->currentState);
         engine::SceneSvgMarker marker;
         const engine::Transform* t = go.transform();

@@ -3,6 +3,7 @@
 // `vantage run --snapshot` and the live inspector: every active NPC as a marker coloured by its
 // state, labelled with its id and state, with the waypoints of the path tween it follows, and
 // the last shots with their hits. Main thread only.
+#include <array>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -13,6 +14,7 @@
 #include "engine/inspect/SceneSvgGatherer.h"
 
 namespace engine {
+class Component;
 class PathTween;
 class Tween;
 }  // namespace engine
@@ -24,14 +26,18 @@ namespace inspect {
 class MapExtras final : public engine::SceneSvgExtras {
 public:
     void Begin(const engine::Engine& engine) override;
-    void Object(const engine::GameObject& go, engine::SceneSvgInfo& info) override;
+    void Object(const engine::GameObject& go, bool active, engine::SceneSvgInfo& info) override;
     void End(engine::SceneSvgInfo& info) override;
 
 private:
     // The path tween moving each transform that one moves, as the picture began; its waypoints
     // are read when the transform's object is gathered.
     std::unordered_map<const engine::Object*, std::weak_ptr<const engine::PathTween>> paths_;
+    bool IsNpcType(const engine::Component& c);
+
     std::unordered_map<const std::type_info*, bool> npcTypes_;  // whether a component type is an NPC's
+    // The types met last, by a slot each, found without hashing.
+    std::array<std::pair<const std::type_info*, bool>, 256> npcSlots_{};
 };
 
 // The picture's details for `engine` at `frame`: the clock, the NPCs, the shots.

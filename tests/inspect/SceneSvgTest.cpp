@@ -206,10 +206,10 @@ TEST_F(SceneSvgTest, InSlicesAChangingSceneGivesAValidPicture) {
     EXPECT_LE(Count(svg, "Wanderer"), 2u) << "one dot at most (its label and tooltip)";
     size_t points = 0;
     for (const auto& p : map.scene->points) {
-        if (p.name == "Tower") {
+        if (map.scene->NameOf(p) == "Tower") {
             EXPECT_EQ(p.x, 10.0f) << "as it was when gathered";
         }
-        points += p.name == "Wanderer";
+        points += map.scene->NameOf(p) == "Wanderer";
     }
     EXPECT_EQ(points, 1u) << "gathered under its new parent";
 }

@@ -78,8 +78,10 @@ std::vector<MapSpot> Spots(const std::vector<MapPoint>& points) {
 // Colours a marker's path and a shot are drawn in.
 constexpr const char* kShotColour = "#c53030";
 
-void DrawMap(std::string& svg, const std::vector<MapPoint>& points, const std::vector<MapCamera>& cameras,
-             const std::vector<MapCollider>& colliders, const SceneSvgInfo& info, float left, float top) {
+void DrawMap(std::string& svg, const SceneSvgScene& scene, const SceneSvgInfo& info, float left, float top) {
+    const std::vector<MapPoint>& points = scene.points;
+    const std::vector<MapCamera>& cameras = scene.cameras;
+    const std::vector<MapCollider>& colliders = scene.colliders;
     svg += "<g id=\"map\">\n";
     svg += "<rect x=\"" + Num(left) + "\" y=\"" + Num(top) + "\" width=\"" + Num(kPanel) + "\" height=\"" +
            Num(kPanel) + "\" fill=\"#f4f6f2\" stroke=\"#888\"/>\n";
@@ -137,9 +139,9 @@ void DrawMap(std::string& svg, const std::vector<MapPoint>& points, const std::v
         // The label names up to three objects; the tooltip names them all.
         std::string label, all;
         for (size_t i = 0; i < spot.objects.size(); ++i) {
-            const std::string& name = spot.objects[i]->name;
-            all += (i ? ", " : "") + name;
-            if (i < 3) label += (i ? ", " : "") + name;
+            std::string_view name = scene.NameOf(*spot.objects[i]);
+            all.append(i ? ", " : "").append(name);
+            if (i < 3) label.append(i ? ", " : "").append(name);
         }
         if (spot.objects.size() > 3) label += " +" + std::to_string(spot.objects.size() - 3) + " more";
         bool active = spot.anyActive;
@@ -236,7 +238,7 @@ std::string DrawSceneSvg(const SceneSvgScene& scene, const SceneSvgInfo& info) {
            "\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\" font-family=\"sans-serif\">\n";
     svg += "<title>" + Escape(title) + "</title>\n";
     svg += "<text x=\"4\" y=\"18\" font-size=\"15\">" + Escape(title) + "</text>\n";
-    DrawMap(svg, scene.points, scene.cameras, scene.colliders, info, 0, kTitle);
+    DrawMap(svg, scene, info, 0, kTitle);
     DrawUi(svg, scene.boxes, kPanel + kGap, kTitle, uiW, kPanel, screenW, screenH);
     svg += "</svg>\n";
     return svg;

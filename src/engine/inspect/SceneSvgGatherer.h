@@ -10,6 +10,7 @@
 //
 // The game adds what only it knows (its characters) through SceneSvgExtras, called with every
 // object as it is gathered. Main thread only.
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <limits>
@@ -36,8 +37,8 @@ public:
     // A picture of `engine` begins.
     virtual void Begin(const Engine& engine) { (void)engine; }
     // `go` is being gathered (each object of the loaded scenes at most once, in hierarchy order,
-    // the inactive ones too).
-    virtual void Object(const GameObject& go, SceneSvgInfo& info) = 0;
+    // the inactive ones too); `active`: whether it is active in the hierarchy.
+    virtual void Object(const GameObject& go, bool active, SceneSvgInfo& info) = 0;
     // Every object has been gathered.
     virtual void End(SceneSvgInfo& info) { (void)info; }
 };
@@ -73,26 +74,39 @@ public:
     static SceneSvgGathered Gather(const Engine& engine, long long frame, SceneSvgExtras* extras = nullptr);
 
 private:
+    // An object listed to be gathered. Within the slice that listed it nothing can destroy it, so
+    // it is followed by pointer; one still listed when its slice ends is kept by reference
+    // (KeepPending) and left out if the game destroys it before its turn.
     struct Pending {
-        Ref<GameObject> object;
+        GameObject* object;
         const GameObject* listedBy;  // its parent when it was listed (null for a root); compared only
+        // Whether its parent is active in the hierarchy, known while the slice that listed it runs.
+        enum Activity : signed char { kUnknown = -1, kInactive = 0, kActive = 1 } parentActive;
+        Ref<GameObject> kept;
     };
     struct Kinds {
         bool collider, camera, rect;
     };
+    struct KindSlot {
+        const std::type_info* type = nullptr;
+        const Kinds* kinds = nullptr;
+    };
     std::optional<SceneSvgGathered> Finish(long long frame);
     const Kinds& KindsOf(const Component& c);
-    void GatherObject(const GameObject& go);
+    void KeepPending();
+    void GatherObject(const GameObject& go, bool active);
     void GatherPoint(const GameObject& go, const Transform& t, bool active);
 
     SceneSvgExtras* extras_;
     const Engine* engine_ = nullptr;
     std::vector<Pending> pending_;  // a stack: the next object to gather is at the back
+    size_t keptUpTo_ = 0;           // pending_[0, keptUpTo_) are kept by reference
     std::shared_ptr<SceneSvgScene> scene_;
     SceneSvgInfo info_;
     size_t lastSlice_ = 0;
-    size_t lastPoints_ = 0, lastColliders_ = 0;  // of the last picture finished
+    size_t lastPoints_ = 0, lastColliders_ = 0, lastNames_ = 0;  // of the last picture finished
     std::unordered_map<const std::type_info*, Kinds> kinds_;  // by components' types, for this picture
+    std::array<KindSlot, 256> kindSlots_{};                    // find most of them without hashing
 };
 
 }  // namespace engine

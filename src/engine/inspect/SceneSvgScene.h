@@ -2,7 +2,9 @@
 // What the picture of engine::SceneSvg shows of the scenes, as gathered on the main thread
 // (SceneSvgGatherer) and read by the drawing (DrawSceneSvg) on any thread. Plain values only:
 // nothing in it points into the scenes.
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Rect.h"
@@ -10,9 +12,9 @@
 namespace engine {
 
 struct SceneSvgScene {
-    // An object of the world at its position on the ground.
+    // An object of the world at its position on the ground; its name lies in pointNames.
     struct Point {
-        std::string name;
+        size_t nameAt, nameSize;
         float x, z;
         bool active;
     };
@@ -43,6 +45,10 @@ struct SceneSvgScene {
     };
 
     std::vector<Point> points;  // in hierarchy order, as every list here
+    // The points' names one after the other: one block for tens of thousands of objects, not a
+    // string each.
+    std::string pointNames;
+    std::string_view NameOf(const Point& p) const { return std::string_view(pointNames).substr(p.nameAt, p.nameSize); }
     std::vector<Box> boxes;
     std::vector<Camera> cameras;
     std::vector<Collider> colliders;
