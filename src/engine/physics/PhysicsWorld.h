@@ -22,6 +22,7 @@
 #include "engine/physics/RaycastHit.h"
 
 class btDbvtBroadphase;
+struct btDbvtNode;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btConstraintSolver;
@@ -100,6 +101,9 @@ public:
     bool writingBack() const { return writingBack_; }
     // Space for a query's hits, kept between queries so steady use allocates nothing.
     std::vector<RaycastHit>& hitScratch() { return hitScratch_; }
+    btDbvtBroadphase& broadphase() { return *broadphase_; }
+    // The nodes a ray's walk of the broadphase tree has still to visit, kept like hitScratch.
+    std::vector<const btDbvtNode*>& rayStack() { return rayStack_; }
 
     int stepCount() const { return stepCount_; }
     // Broadphase tree upkeep (measured with the crowd benchmark, bench/physics_bench.cpp): a moved
@@ -140,6 +144,7 @@ private:
     int stepCount_ = 0;
     size_t joinedSinceTreeBuild_ = 0;
     std::vector<RaycastHit> hitScratch_;
+    std::vector<const btDbvtNode*> rayStack_;
     // Awake kinematic bodies (a body's slot in it is Rigidbody::awakeSlot_; the simulated time
     // of its last move is Rigidbody::movedAt_, kept on the body that a move touches anyway).
     std::vector<Rigidbody*> awakeKinematic_;

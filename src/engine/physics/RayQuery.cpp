@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -145,7 +146,7 @@ void TestObject(HitCollector& cb, const btTransform& rayFrom, const btTransform&
     }
 }
 
-// The broadphase walk of one ray: every object whose box the ray crosses is a candidate.
+// The candidates of one ray: every object whose box the ray crosses.
 struct CandidateWalk : btBroadphaseRayCallback {
     HitCollector& cb;
     btTransform rayFrom = btTransform::getIdentity(), rayTo = btTransform::getIdentity();
@@ -169,9 +170,32 @@ struct CandidateWalk : btBroadphaseRayCallback {
     }
 };
 
+// The walk of the broadphase trees. It visits the nodes Bullet's own walk (rayTest) visits, in
+// the same order and with the same box test, without what that walk does for a ray with a box
+// of its own (the node's box grown by it at every node) and without its stack's size checks: a
+// ray through a crowd tests several hundred nodes.
 void Cast(PhysicsWorld& world, HitCollector& cb) {
     CandidateWalk walk(cb);
-    world.bullet().getBroadphase()->rayTest(cb.from, cb.to, walk, btVector3(0, 0, 0), btVector3(0, 0, 0));
+    std::vector<const btDbvtNode*>& stack = world.rayStack();
+    for (const btDbvt& tree : world.broadphase().m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+            btScalar enter = 1;
+            if (!btRayAabb2(cb.from, walk.m_rayDirectionInverse, walk.m_signs, bounds, enter, 0, walk.m_lambda_max))
+                continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            } else {
+                walk.process(static_cast<const btBroadphaseProxy*>(node->data));
+            }
+        }
+    }
 }
 
 }  // namespace
