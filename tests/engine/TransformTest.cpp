@@ -1,4 +1,6 @@
 // The transform hierarchy: world and local poses, reparenting, points and directions.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -183,6 +185,8 @@ TEST_F(Transforms, WritingThePoseATransformHasIsNoChange) {
     parent->set_localRotation(Quaternion(0, 0, 0, 2));  // the identity it has, once normalised
     child->set_localRotation(child->localRotation());
     child->SetLocalPositionAndRotation(child->localPosition(), child->localRotation());
+    child->SetLocalNormalizedRotation(child->localRotation());
+    child->SetLocalPositionAndNormalizedRotation(child->localPosition(), child->localRotation());
     EXPECT_EQ(watch.changes, 0);
 
     child->set_localPosition({1e-6f, 0, 0});
@@ -194,6 +198,16 @@ TEST_F(Transforms, WritingThePoseATransformHasIsNoChange) {
     child->position();
     child->SetLocalPositionAndRotation(child->localPosition(), Quaternion::Euler(0, 30.001f, 0));
     EXPECT_EQ(watch.changes, 3);
+    // A rotation normalised by the caller is kept as given.
+    child->position();
+    const Quaternion unit = Quaternion::Euler(0, 30.002f, 0).normalized();
+    child->SetLocalNormalizedRotation(unit);
+    EXPECT_EQ(watch.changes, 4);
+    const Quaternion stored = child->localRotation();
+    EXPECT_EQ(std::memcmp(&unit, &stored, sizeof unit), 0);
+    child->position();
+    child->SetLocalPositionAndNormalizedRotation({0, 1, 0}, unit);
+    EXPECT_EQ(watch.changes, 5);
 }
 
 }  // namespace

@@ -96,6 +96,19 @@ public:
         localRotation_ = q;
         MarkChanged();
     }
+    // The same two for a rotation the caller has normalised (`unit` is what `normalized()`
+    // gives): an animation normalises a curve's value once for all the bones that play it in step.
+    void SetLocalNormalizedRotation(Quaternion unit) {
+        if (Same(unit, localRotation_)) return;
+        localRotation_ = unit;
+        MarkChanged();
+    }
+    void SetLocalPositionAndNormalizedRotation(Vector3 p, Quaternion unit) {
+        if (Same(p, localPosition_) && Same(unit, localRotation_)) return;
+        localPosition_ = p;
+        localRotation_ = unit;
+        MarkChanged();
+    }
 
     Vector3 position() const;
     void set_position(Vector3 p);
