@@ -76,6 +76,7 @@ TEST(CurveSample, EulerRotationsAreQuaternionEulerOfTheSampledAngles) {
             EXPECT_TRUE(SameBits(c.curve.SampleRotation(t, key), expected(t))) << c.what << " at " << t;
             EXPECT_TRUE(SameBits(c.curve.SampleRotation(t + 0.3f, aheadKey), expected(t + 0.3f))) << c.what << " ahead at " << t;
             EXPECT_TRUE(SameBits(c.curve.SampleRotation(t, aheadKey), expected(t))) << c.what << " joining at " << t;
+            EXPECT_TRUE(SameBits(c.curve.SampleNormalizedRotation(t, key), expected(t).normalized())) << c.what << " at " << t;
         }
     }
 }
@@ -86,6 +87,7 @@ TEST(CurveSample, QuaternionCurvesAreSlerpedBetweenKeys) {
     Quaternion half = curve.SampleRotation(0.5f, key);
     EXPECT_NEAR(half.eulerAngles().y, 45.0f, 1e-3f);
     EXPECT_TRUE(SameBits(curve.SampleRotation(2.0f, key), Quaternion(0, 0.7071068f, 0, 0.7071068f)));
+    EXPECT_TRUE(SameBits(curve.SampleNormalizedRotation(0.5f, key), half.normalized()));
 }
 
 }  // namespace

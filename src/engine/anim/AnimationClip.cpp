@@ -113,6 +113,13 @@ Quaternion TransformCurve::SampleRotation(float time, uint32_t& key) const {
     return lastRotation_;
 }
 
+Quaternion TransformCurve::SampleNormalizedRotation(float time, uint32_t& key) const {
+    if (SameBits(time, lastNormalizedTime_)) return lastNormalized_;
+    lastNormalized_ = SampleRotation(time, key).normalized();
+    lastNormalizedTime_ = time;
+    return lastNormalized_;
+}
+
 void AnimationClip::AddEvent(AnimationEvent e) {
     auto at = std::upper_bound(events_.begin(), events_.end(), e.time,
                                [](float t, const AnimationEvent& x) { return t < x.time; });

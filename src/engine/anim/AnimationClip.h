@@ -66,16 +66,19 @@ struct TransformCurve {
     // Quaternion::Euler of the sampled angles), without working out again the sines of angles
     // that hold still between two keys or of a key held before the first or after the last.
     Quaternion SampleRotation(float time, uint32_t& key) const;
+    // SampleRotation(...).normalized(), what a transform keeps of the rotation written to it.
+    Quaternion SampleNormalizedRotation(float time, uint32_t& key) const;
 
 private:
-    // The last value sampled between two keys, and its time: the next playhead at the same time
-    // takes it as it is. Animators playing one clip in step (a crowd placed at once, people who
+    // The last value sampled between two keys (the last normalised rotation at any time), and
+    // its time: the next playhead at the same time takes it as it is. Animators playing one clip in step (a crowd placed at once, people who
     // took fright at one shot) so sample each curve once a frame. A curve belongs to one engine's
     // assets and is sampled on its thread.
     mutable float lastSampleTime_ = std::numeric_limits<float>::quiet_NaN();
     mutable float lastRotationTime_ = std::numeric_limits<float>::quiet_NaN();
+    mutable float lastNormalizedTime_ = std::numeric_limits<float>::quiet_NaN();
     mutable Vector4 lastSample_;
-    mutable Quaternion lastRotation_;
+    mutable Quaternion lastRotation_, lastNormalized_;
 };
 
 class AnimationClip final : public Asset {

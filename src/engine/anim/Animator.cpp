@@ -573,20 +573,27 @@ void Animator::ApplyClip(const AnimatorState& s, const Playhead& p, float weight
     for (Binding& b : boundStates_[index] ? bindings_[index] : Bind(p.state)) {
         Transform* target = b.target.get();
         if (!target) continue;
+        // One change notice for position and rotation. A whole weight writes the curve's value
+        // normalised once for every bone that plays it in step; a blend normalises its own.
         if (b.position) {
             Vector4 v = b.position->Sample(t, b.positionKey);
             Vector3 pos(v.x, v.y, v.z);
-            if (!whole) pos = Vector3::LerpUnclamped(target->localPosition(), pos, weight);
-            if (b.rotation) {
-                Quaternion q = b.rotation->SampleRotation(t, b.rotationKey);
-                if (!whole) q = Quaternion::Slerp(target->localRotation(), q, weight);
-                target->SetLocalPositionAndRotation(pos, q);  // one change notice for both
+            if (!b.rotation) {
+                target->set_localPosition(whole ? pos : Vector3::LerpUnclamped(target->localPosition(), pos, weight));
+            } else if (whole) {
+                target->SetLocalPositionAndNormalizedRotation(pos, b.rotation->SampleNormalizedRotation(t, b.rotationKey));
             } else {
-                target->set_localPosition(pos);
+                Quaternion q = b.rotation->SampleRotation(t, b.rotationKey);
+                target->SetLocalPositionAndRotation(Vector3::LerpUnclamped(target->localPosition(), pos, weight),
+                                                    Quaternion::Slerp(target->localRotation(), q, weight));
             }
         } else if (b.rotation) {
-            Quaternion q = b.rotation->SampleRotation(t, b.rotationKey);
-            target->set_localRotation(whole ? q : Quaternion::Slerp(target->localRotation(), q, weight));
+            if (whole) {
+                target->SetLocalNormalizedRotation(b.rotation->SampleNormalizedRotation(t, b.rotationKey));
+            } else {
+                Quaternion q = b.rotation->SampleRotation(t, b.rotationKey);
+                target->set_localRotation(Quaternion::Slerp(target->localRotation(), q, weight));
+            }
         }
         if (b.scale) {
             Vector4 v = b.scale->Sample(t, b.scaleKey);
