@@ -6,6 +6,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/AnimatorHash.h"
+#include "engine/anim/LoopTime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -26,11 +27,6 @@ bool IsInt(PType t) { return t == PType::Int; }
 
 bool IsBoolOrTrigger(PType t) { return t == PType::Bool || t == PType::Trigger; }
 bool IsTrigger(PType t) { return t == PType::Trigger; }
-
-double PositiveMod(double x, double m) {
-    double r = std::fmod(x, m);
-    return r < 0 ? r + m : r;
-}
 
 }  // namespace
 
@@ -358,7 +354,7 @@ void Animator::Update(float deltaTime) {
             continue;
         }
         double at = 0;
-        const AnimatorStateTransition* t = FindTransition(remaining, immediate, at);
+        const AnimatorStateTransition* t = MayTransition() ? FindTransition(remaining, immediate, at) : nullptr;
         if (!t) break;
         Advance(current_, at);
         remaining -= at;
@@ -453,18 +449,19 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& t) const {
     return true;
 }
 
+bool Animator::MayTransition() const {
+    // Most transitions of a character wait for a trigger (52 of the person's, one per state);
+    // while none is set only the others can fire.
+    if (setTriggers_ > 0) return true;
+    const auto& untriggered = bound_->untriggeredTransitions();
+    return !untriggered.anyState.empty() || !untriggered.byState[static_cast<size_t>(current_.state)].empty();
+}
+
 const AnimatorStateTransition* Animator::FindTransition(double animatorTime, bool immediate, double& at) const {
     const AnimatorState* s = StateAt(current_.state);
     if (!s) return nullptr;
-    // Most transitions of a character wait for a trigger (52 of the person's, one per state);
-    // while none is set only the others are looked at.
     const bool anyTrigger = setTriggers_ > 0;
-    const RuntimeAnimatorController::UntriggeredTransitions* untriggered = nullptr;
-    if (!anyTrigger) {
-        untriggered = &bound_->untriggeredTransitions();
-        if (untriggered->anyState.empty() && untriggered->byState[static_cast<size_t>(current_.state)].empty())
-            return nullptr;
-    }
+    const auto& untriggered = bound_->untriggeredTransitions();
     const double n0 = NormalizedTime(current_);
     // Normalised time gained per second of animator time.
     const double rate = static_cast<double>(s->speed) / s->length;
@@ -505,8 +502,8 @@ const AnimatorStateTransition* Animator::FindTransition(double animatorTime, boo
         for (const auto& t : bound_->anyStateTransitions) considerAnyState(t);
         for (const auto& t : s->transitions) consider(t);
     } else {
-        for (int i : untriggered->anyState) considerAnyState(bound_->anyStateTransitions[static_cast<size_t>(i)]);
-        for (int i : untriggered->byState[static_cast<size_t>(current_.state)])
+        for (int i : untriggered.anyState) considerAnyState(bound_->anyStateTransitions[static_cast<size_t>(i)]);
+        for (int i : untriggered.byState[static_cast<size_t>(current_.state)])
             consider(s->transitions[static_cast<size_t>(i)]);
     }
     at = animatorTime < 0 ? 0 : std::min(bestAt, animatorTime);
@@ -567,7 +564,7 @@ void Animator::ApplyClip(const AnimatorState& s, const Playhead& p, float weight
     AnimationClip* clip = s.motion.get();
     if (!clip || weight <= 0) return;
     double length = s.length;
-    float t = static_cast<float>(s.loop ? PositiveMod(p.time, length) : std::clamp(p.time, 0.0, length));
+    float t = static_cast<float>(s.loop ? LoopTime(p.time, length) : std::clamp(p.time, 0.0, length));
     const bool whole = weight >= 1;
     const auto index = static_cast<size_t>(p.state);
     for (Binding& b : boundStates_[index] ? bindings_[index] : Bind(p.state)) {

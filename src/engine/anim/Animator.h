@@ -163,6 +163,8 @@ private:
     void Advance(Playhead& p, double animatorTime);
     void CollectEvents(const AnimatorState& s, double from, double to);
     bool ConditionsHold(const AnimatorStateTransition& t) const;
+    // Whether any transition could fire now (false when none can without a trigger and none is set).
+    bool MayTransition() const;
     // The first transition due within `animatorTime` from now, and how far into it.
     // Transitions on conditions alone are due at once, and only when `immediate` allows them.
     const AnimatorStateTransition* FindTransition(double animatorTime, bool immediate, double& at) const;
