@@ -6,6 +6,7 @@
 //   BM_NpcFrame            one frame, no shots
 //   BM_NpcFrameWithShots   the same frame and 10 RaycastAll shots through the crowd
 //   BM_Shots               the 10 shots alone, nothing moving
+//   BM_NpcFrameAfterAFall  the frame once one person has fallen as a ragdoll
 //   BM_Generate200         generating the 200 NPCs of a level (instantiate + init + place,
 //                          the level already parsed), every object new
 //   BM_Generate200Reused   the same with every object taken back from the pool
@@ -36,6 +37,7 @@
 #include "inspect/MapExtras.h"
 #include "inspect/TreeBuilder.h"
 #include "npc/NpcBase.h"
+#include "npc/NpcPerson.h"
 #include "npc/NpcSystem.h"
 #include "npc/NpcModules.h"
 #include "npc/level/LevelFiles.h"
@@ -170,8 +172,15 @@ struct Crowd {
     return shoot ? crowd.Shoot(frame) : 0;
 }
 
-void Frame(benchmark::State& state, bool move, bool shoot) {
+void Frame(benchmark::State& state, bool move, bool shoot, bool fallen = false) {
     Crowd crowd;
+    // One person shot down as a ragdoll before the measured frames: from then on the level has
+    // a simulated body, and every fixed step syncs the moves of the whole crowd.
+    if (fallen) {
+        NpcBase* shot = crowd.npcs[kWalkers / 2];
+        crowd.tweens[kWalkers / 2]->Kill();
+        shot->PlayState(State::FALLDOWN, FPS::Scripts::Npc::NpcPerson::RAGDOLL);
+    }
     int frame = 0;
     for (; frame < kWarmUpFrames; ++frame) {
         if (move) crowd.world.engine->Step(kFrame);
@@ -191,9 +200,16 @@ void Frame(benchmark::State& state, bool move, bool shoot) {
 void BM_NpcFrame(benchmark::State& state) { Frame(state, true, false); }
 void BM_NpcFrameWithShots(benchmark::State& state) { Frame(state, true, true); }
 void BM_Shots(benchmark::State& state) { Frame(state, false, true); }
+void BM_NpcFrameAfterAFall(benchmark::State& state) { Frame(state, true, false, true); }
 BENCHMARK(BM_NpcFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NpcFrameWithShots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Shots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NpcFrameAfterAFall)->Unit(benchmark::kMillisecond);
+// The same frames, a fixed number of them, for instruction counts: a profile of these measures
+// exactly 30 frames (25 fixed steps among them), whatever the machine's speed.
+BENCHMARK(BM_NpcFrame)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NpcFrameWithShots)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NpcFrameAfterAFall)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // The NPC frame paced at 60 Hz as the player plays it, alone and with the live inspector on (its
 // slot between frames) and a client polling its server as the page does (InspectorClient.h);

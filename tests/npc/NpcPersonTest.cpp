@@ -3,9 +3,13 @@
 // ragdoll release, the body bomb and the textures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "NpcFixture.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PrimitiveColliders.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "npc/NpcGun.h"
@@ -255,6 +259,75 @@ TEST_F(NpcPersonTest, TheRagdollFallDisablesTheAnimatorReleasesTheBodiesAndHides
     EXPECT_TRUE(npc->isDeath);
     Frames(30);
     EXPECT_LT(npc->transform()->Find(NpcPerson::HIPS)->position().y, hipsBefore - 0.2f) << "physics has the body";
+}
+
+// The colliders follow the animated bones of a walking person: a shot with the default ray
+// settings finds each zone where its bone is now, named with its level and the NPC's id.
+TEST_F(NpcPersonTest, ShotsWithTheDefaultRaySettingsFindEveryHitZoneOfAWalkingPerson) {
+    NpcPerson* npc = NewPerson();
+    npc->transform()->set_position({3, 0, 8});
+    npc->SetAnimatorSpeed(1.4f);
+    npc->PlayState(State::WALK, 0);
+    Frames(12);
+    auto colliders = npc->gameObject()->GetComponentsInChildren<engine::Collider>();
+    EXPECT_EQ(colliders.size(), 12u);
+    for (auto* c : colliders) EXPECT_TRUE(c->inWorld()) << c->name();
+
+    // Straight at each zone's collider, from the side the person walks past.
+    for (const NpcPerson::HitZone& zone : NpcPerson::HitZones()) {
+        engine::Transform* bone = npc->transform()->Find(zone.path);
+        ASSERT_TRUE(bone) << zone.path;
+        engine::Collider* collider = bone->gameObject()->GetComponent<engine::Collider>();
+        ASSERT_TRUE(collider) << zone.path;
+        engine::Vector3 centre = collider->bounds().center;
+        engine::Vector3 eye = centre + engine::Vector3(-20, 0.01f, 0.01f);
+        auto hits = engine::Physics::RaycastAll(engine::Ray(eye, (centre - eye).normalized()));
+        auto it = std::find_if(hits.begin(), hits.end(), [&](const engine::RaycastHit& h) { return h.collider() == collider; });
+        ASSERT_NE(it, hits.end()) << zone.path;
+        auto* hit = it->collider()->GetComponent<NpcInjuryLevel>();
+        ASSERT_TRUE(hit) << zone.path;
+        EXPECT_EQ(hit->Level, zone.level) << zone.path;
+        EXPECT_EQ(hit->NpcId, 7) << zone.path;
+    }
+}
+
+TEST_F(NpcPersonTest, AReleasedRagdollFallsInOnePieceAndLiesOnTheGround) {
+    auto* ground = engine::GameObject::Create("Ground")->AddComponent<engine::BoxCollider>();
+    ground->transform()->set_position({0, -0.5f, 0});
+    ground->set_size({40, 1, 40});
+    NpcPerson* npc = NewPerson();
+    npc->SetAnimatorSpeed(1.4f);
+    npc->PlayState(State::WALK, 0);
+    Frames(35);  // released mid-stride, in the pose the walk has then
+    npc->PlayState(State::FALLDOWN, NpcPerson::RAGDOLL);
+    Frames(1);
+    engine::GameObject* go = npc->gameObject();
+    auto bodies = go->GetComponentsInChildren<engine::Rigidbody>();
+    ASSERT_EQ(bodies.size(), 11u);
+    for (auto* b : bodies) {
+        EXPECT_TRUE(b->enabled()) << b->name();
+        EXPECT_TRUE(b->inWorld()) << b->name();
+    }
+    for (auto* j : go->GetComponentsInChildren<engine::CharacterJoint>()) EXPECT_TRUE(j->connected()) << j->name();
+    for (auto* c : go->GetComponentsInChildren<engine::Collider>())
+        EXPECT_NE(c->attachedRigidbody(), nullptr) << c->name() << " moves with its body";
+
+    // Ten seconds to fall and settle. The shipped figure never quite sleeps (its limbs go on
+    // stirring a few centimetres a second),
+    // so "lying" is: low, and hardly moving over the next second.
+    Frames(600);
+    std::vector<engine::Vector3> settled;
+    for (auto* b : bodies) settled.push_back(b->transform()->position());
+    Frames(60);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        engine::Vector3 p = bodies[i]->transform()->position();
+        EXPECT_LT(p.y, 0.7f) << bodies[i]->name() << " fell";
+        EXPECT_GT(p.y, 0.0f) << bodies[i]->name() << " above the ground";
+        EXPECT_LT(engine::Vector3::Distance(p, settled[i]), 0.15f) << bodies[i]->name() << " lies there";
+    }
+    engine::Vector3 hips = npc->transform()->Find(NpcPerson::HIPS)->position();
+    EXPECT_LT(engine::Vector3::Distance(npc->head->position(), hips), 1.0f) << "the joints hold the body together";
+    EXPECT_TRUE(errorsFree());
 }
 
 TEST_F(NpcPersonTest, AnAnimatedFallKeepsTheAnimatorAndHidesTheShadow) {

@@ -8,6 +8,7 @@
 
 #include "NpcFixture.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tweens.h"
@@ -36,7 +37,10 @@ std::string Snapshot(NpcBase* npc) {
             if (c->IsDead()) continue;
             out << "  " << engine::TypeNameOf(c.get());
             if (auto* z = dynamic_cast<NpcInjuryLevel*>(c.get())) out << " level " << z->Level << " npc " << z->NpcId;
-            if (auto* b = dynamic_cast<engine::Rigidbody*>(c.get())) out << " kinematic " << b->isKinematic();
+            if (auto* b = dynamic_cast<engine::Rigidbody*>(c.get()))
+                out << " kinematic " << b->isKinematic() << " enabled " << b->enabled() << " in world " << b->inWorld();
+            if (auto* col = dynamic_cast<engine::Collider*>(c.get()))
+                out << " in world " << col->inWorld() << " with a body " << (col->attachedRigidbody() != nullptr);
             if (auto* r = dynamic_cast<engine::Renderer*>(c.get()))
                 for (auto* m : r->sharedMaterials()) out << " material " << (m ? m->name() : "-");
             if (auto* a = dynamic_cast<engine::Animator*>(c.get())) {
