@@ -12,6 +12,7 @@
 #include "support/EngineFixture.h"
 #include "support/Loopback.h"
 #include "support/NginxServer.h"
+#include "support/Poll.h"
 #include "support/RunCommand.h"
 
 namespace {
@@ -207,8 +208,7 @@ TEST_F(Player, ASignalEndsTheRunThroughItsQuitPath) {
             _exit(127);
         }
         // Paced in real time: wait until the home view is up, then signal.
-        for (int i = 0; i < 500 && ReadAll(log).find("HomePanel: open") == std::string::npos; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(vtest::PollUntil([&log] { return ReadAll(log).find("HomePanel: open") != std::string::npos; }, child));
         kill(child, sig);
         int status = 0;
         waitpid(child, &status, 0);
@@ -296,7 +296,7 @@ protected:
             execv(VANTAGE_BINARY, argv.data());
             _exit(127);
         }
-        for (int i = 0; i < 200 && !vtest::Accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(vtest::PollUntil([port] { return vtest::Accepts(port); }, serve_)) << "vantage serve on port " << port;
         return port;
     }
     void StopServe() {

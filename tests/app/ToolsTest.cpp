@@ -13,6 +13,7 @@
 
 #include "support/EngineFixture.h"
 #include "support/Loopback.h"
+#include "support/Poll.h"
 #include "support/RunCommand.h"
 
 namespace {
@@ -126,8 +127,7 @@ TEST_F(Tools, ASecondServerOnAUsedPortFails) {
         execl(VANTAGE_BINARY, VANTAGE_BINARY, "serve", "--root", dir.c_str(), "--port", portText.c_str(), nullptr);
         _exit(127);
     }
-    for (int i = 0; i < 300 && !vtest::Accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(vtest::Accepts(port));
+    ASSERT_TRUE(vtest::PollUntil([port] { return vtest::Accepts(port); }, first));
     Result second = Shell(Vantage() + " serve --root " + dir.string() + " --port " + portText);
     kill(first, SIGTERM);
     int status = 0;

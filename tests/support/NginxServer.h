@@ -14,6 +14,7 @@
 #include <string>
 
 #include "support/Loopback.h"
+#include "support/Poll.h"
 
 namespace vtest {
 
@@ -30,27 +31,17 @@ public:
     // Starts serving `root`; its configuration, logs and temporary files go below `work`.
     NginxServer(const std::filesystem::path& root, const std::filesystem::path& work, const std::string& extra = "")
         : work_(work) {
-        port_ = FreeLoopbackPort();
         std::filesystem::create_directories(work / "logs");
         std::filesystem::create_directories(work / "tmp");
-        std::string tmp = (work / "tmp").string();
-        std::ofstream(work / "nginx.conf")
-            << "daemon off; master_process off; worker_processes 1; pid " << (work / "nginx.pid").string()
-            << ";\nerror_log " << ErrorLogPath().string() << ";\nevents { worker_connections 1024; }\nhttp {\n"
-            << "  access_log off; sendfile on; tcp_nopush on; keepalive_requests 10000;\n"
-            << "  log_format ranges escape=none '$request_method $uri $status range=$http_range if-range=$http_if_range';\n"
-            << "  client_body_temp_path " << tmp << "/body; proxy_temp_path " << tmp << "/proxy;\n"
-            << "  fastcgi_temp_path " << tmp << "/fastcgi; uwsgi_temp_path " << tmp << "/uwsgi;\n"
-            << "  scgi_temp_path " << tmp << "/scgi;\n"
-            << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << root.string() << ";\n    " << extra
-            << "\n  }\n}\n";
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            execl(kBinary, kBinary, "-c", (work / "nginx.conf").c_str(), "-p", work.c_str(), nullptr);
-            _exit(127);
+        // The port is free when picked, but another process may bind it before nginx does; nginx
+        // then exits at once, and the next free port is tried.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            port_ = FreeLoopbackPort();
+            Launch(root, work, extra);
+            if (PollUntil([this] { return Accepts(port_); }, pid_) || !ChildExited(pid_)) break;
+            waitpid(pid_, nullptr, 0);
+            pid_ = 0;
         }
-        for (int i = 0; i < 500 && !Accepts(port_); ++i) usleep(10000);
     }
     ~NginxServer() {
         if (pid_ > 0) {
@@ -70,6 +61,26 @@ public:
     std::string AccessLog() const { return Read(AccessLogPath(work_)); }
 
 private:
+    // Writes the configuration for port_ and starts nginx on it in the foreground.
+    void Launch(const std::filesystem::path& root, const std::filesystem::path& work, const std::string& extra) {
+        std::string tmp = (work / "tmp").string();
+        std::ofstream(work / "nginx.conf")
+            << "daemon off; master_process off; worker_processes 1; pid " << (work / "nginx.pid").string()
+            << ";\nerror_log " << ErrorLogPath().string() << ";\nevents { worker_connections 1024; }\nhttp {\n"
+            << "  access_log off; sendfile on; tcp_nopush on; keepalive_requests 10000;\n"
+            << "  log_format ranges escape=none '$request_method $uri $status range=$http_range if-range=$http_if_range';\n"
+            << "  client_body_temp_path " << tmp << "/body; proxy_temp_path " << tmp << "/proxy;\n"
+            << "  fastcgi_temp_path " << tmp << "/fastcgi; uwsgi_temp_path " << tmp << "/uwsgi;\n"
+            << "  scgi_temp_path " << tmp << "/scgi;\n"
+            << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << root.string() << ";\n    " << extra
+            << "\n  }\n}\n";
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            execl(kBinary, kBinary, "-c", (work / "nginx.conf").c_str(), "-p", work.c_str(), nullptr);
+            _exit(127);
+        }
+    }
     static std::filesystem::path AccessLogPath(const std::filesystem::path& work) { return work / "logs/access.log"; }
     static std::string Read(const std::filesystem::path& file) {
         std::ifstream in(file);
