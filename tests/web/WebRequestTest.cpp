@@ -138,8 +138,10 @@ TEST_F(WebRequestTest, FailuresSetTheRightFlags) {
     EXPECT_EQ(r->error(), "HTTP/1.1 404 Not Found");
 }
 
+// The stalled answers below never come (the stall lasts until the server stops), so the limit
+// under test ends the request however slowly the machine runs.
 TEST_F(WebRequestTest, TimeoutEndsAStalledRequestAsNetworkError) {
-    server->AddFault({vantage::tooling::FaultKind::Stall, "/hello.txt", 0, 5, -1});
+    server->AddFault({vantage::tooling::FaultKind::Stall, "/hello.txt", 0, vantage::tooling::kStallUntilStopped, -1});
     auto r = WebRequest::Get(Url("hello.txt"));
     r->timeout = 0.3;
     Run(*r);
@@ -206,7 +208,7 @@ TEST_F(WebRequestTest, RoutineStoppedEarlyReleasesItsRequest) {
     // With the wall clock a stalled request stays in flight across frames (the fixed step would
     // hold the next frame until it ends).
     engine_->wallClock = true;
-    server->AddFault({vantage::tooling::FaultKind::Stall, "/hello.txt", 0, 5, -1});
+    server->AddFault({vantage::tooling::FaultKind::Stall, "/hello.txt", 0, vantage::tooling::kStallUntilStopped, -1});
     auto* go = engine::GameObject::Create("host");
     auto* host = go->AddComponent<Host>();
     host->StartCoroutine(host->Fetch(Url("hello.txt")));
@@ -294,8 +296,8 @@ TEST_F(WebRequestLimits, RequestsToOneHostQueueForAFewReusedConnections) {
 }
 
 TEST_F(WebRequestTest, NoProgressForTheStallTimeoutEndsTheRequest) {
-    SlowServer slow(std::chrono::milliseconds(500));
-    auto r = WebRequest::Get(slow.Url("/x"));
+    server->AddFault({vantage::tooling::FaultKind::Stall, "/hello.txt", 0, vantage::tooling::kStallUntilStopped, -1});
+    auto r = WebRequest::Get(Url("hello.txt"));
     r->stallTimeout = 0.2;
     Run(*r);
     EXPECT_TRUE(r->isNetworkError());
