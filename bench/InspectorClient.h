@@ -44,6 +44,15 @@ void Paced(benchmark::State& state, F&& frame) {
 // time: on a busy machine the slot can wait for a core (the server's threads, other programs),
 // which the wall clock counts and the CPU time does not. Counters "slot_max_ms" (wall),
 // "slot_max_cpu_ms" and "slot_mean_cpu_ms" (per frame).
+// How long `work` takes on the wall clock, in milliseconds: what the player tells the inspector
+// of each frame (Inspector::FrameTook).
+template <class F>
+double WallMs(F&& work) {
+    auto start = PacedClock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(PacedClock::now() - start).count();
+}
+
 class SlotTimes {
 public:
     template <class F>

@@ -117,8 +117,8 @@ void BM_FrameWithPollingClient(benchmark::State& state) {
         bench::PollingClient client(served.port(), TheCrowd().watched());
         bench::Paced(state, [&] {
             slots.Time([&] { inspector.BetweenFrames(frame); });
-            engine.Step(1.0f / 60);
-            inspector.FrameTook(++frame, 0);
+            double took = bench::WallMs([&] { engine.Step(1.0f / 60); });
+            inspector.FrameTook(++frame, took);
         });
         state.counters["answers"] = static_cast<double>(client.answers());
     }

@@ -234,8 +234,8 @@ void PacedFrame(benchmark::State& state, bool inspected) {
         bench::PollingClient client(served.port(), crowd.npcs[500]->gameObject()->GetInstanceID());
         bench::Paced(state, [&] {
             slots.Time([&] { inspector.BetweenFrames(frame); });
-            engine.Step(kFrame);
-            inspector.FrameTook(++frame, 0);
+            double took = bench::WallMs([&] { engine.Step(kFrame); });
+            inspector.FrameTook(++frame, took);
         });
         state.counters["answers"] = static_cast<double>(client.answers());
     }

@@ -67,7 +67,13 @@ Inspector::~Inspector() {
     state_->Close();
 }
 
-void Inspector::FrameTook(long long frame, double milliseconds) { state_->AddFrameTime(frame, milliseconds); }
+void Inspector::FrameTook(long long frame, double milliseconds) {
+    state_->AddFrameTime(frame, milliseconds);
+    if (!(milliseconds > 0)) return;
+    auto work = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double, std::milli>(milliseconds));
+    workSinceTree_ += work;
+    workSinceMap_ += work;
+}
 
 void Inspector::FrameRan() {
     if (steps_ > 0) --steps_;
@@ -130,9 +136,10 @@ void Inspector::BetweenFrames(long long frame) {
     auto slicesEnd = now + kSliceBudget;
     PublishStatus(frame);
     if (state_->Wanted(Resource::Tree)) {
-        if (!tree_.building() && Due(lastTree_, treeWait_, now)) {
+        if (!tree_.building() && workSinceTree_ >= treeWorkWait_ && Due(lastTree_, treeWait_, now)) {
             tree_.Begin(engine_, frame);
             treeCost_ = {};
+            workSinceTree_ = {};
         }
         auto start = now_();
         auto done = tree_.Continue(slicesEnd, frame, now_);
@@ -141,15 +148,17 @@ void Inspector::BetweenFrames(long long frame) {
         if (done) {
             state_->Retire(state_->tree.Set(std::shared_ptr<const TreeSnapshot>(std::move(done))));
             treeWait_ = std::max<SteadyClock::duration>(kTreeInterval, treeCost_ * kTreeShare);
+            treeWorkWait_ = treeCost_ * kTreeShare;
         }
     }
     if (Due(lastDetails_, kDetailInterval, now)) PublishDetails();
     if (!state_->Wanted(Resource::Map)) {
         map_.Cancel();  // nobody looks: the next one starts afresh when someone does
     } else {
-        if (!map_.gathering() && Due(lastMap_, mapWait_, now)) {
+        if (!map_.gathering() && workSinceMap_ >= mapWorkWait_ && Due(lastMap_, mapWait_, now)) {
             map_.Begin(engine_, frame);
             mapCost_ = {};
+            workSinceMap_ = {};
         }
         if (map_.gathering()) {
             auto start = now_();
@@ -160,6 +169,7 @@ void Inspector::BetweenFrames(long long frame) {
                 state_->Retire(state_->map.Set(std::make_shared<const MapSnapshot>(std::move(*done))));
                 // A large scene's map is gathered less often: never more than 1% of the frames' time.
                 mapWait_ = std::max<SteadyClock::duration>(kMapInterval, mapCost_ * kMapShare);
+                mapWorkWait_ = mapCost_ * kMapShare;
             }
         }
     }

@@ -46,7 +46,9 @@ public:
     static constexpr std::chrono::milliseconds kMapInterval{1000};
     static constexpr std::chrono::milliseconds kListInterval{500};
     // After a tree or a map whose slices took G in all, the next one starts at least kTreeShare * G
-    // or kMapShare * G after it began: on a large scene each takes at most 1% of the time.
+    // or kMapShare * G after it began, and not before the frames' own work (FrameTook) since then
+    // adds up to as much: on a large scene each takes at most 1% of the time, and at most 1% of
+    // what the frames cost however light they are.
     static constexpr int kTreeShare = 100;
     static constexpr int kMapShare = 100;
 
@@ -62,7 +64,8 @@ public:
 
     // The inspector's slot between frames; `frame` is the number of frames run so far.
     void BetweenFrames(long long frame);
-    // Records how long the frame just run took (wall clock).
+    // Records how long the frame just run took (wall clock, its own work: not the wait for its
+    // turn at the frame rate).
     void FrameTook(long long frame, double milliseconds);
     // True while paused with no step asked for: the loop runs no frame, only this slot.
     bool Holding() const { return paused_ && steps_ == 0; }
@@ -90,6 +93,10 @@ private:
     engine::SceneSvgGatherer map_{&mapExtras_};
     SteadyClock::duration treeCost_{}, mapCost_{};  // the slices of the tree and map under way, so far
     SteadyClock::duration treeWait_ = kTreeInterval;
+    // The frames' own work since the tree and the map under way (or the last ones) began, and
+    // what the next ones wait for.
+    SteadyClock::duration workSinceTree_{}, workSinceMap_{};
+    SteadyClock::duration treeWorkWait_{}, mapWorkWait_{};
     int logHook_ = 0;
     struct EventTap;
     std::shared_ptr<EventTap> tap_;

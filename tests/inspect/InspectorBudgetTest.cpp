@@ -82,4 +82,38 @@ TEST_F(InspectorBudgetTest, TheTreeAndTheMapShareOneBudgetAFrame) {
     EXPECT_GT(map->info().completedAtFrame, tree->completedAtFrame) << "the map had what the tree left";
 }
 
+// However light the frames, a large tree is rebuilt within 1% of their own work: after a tree
+// whose slices took G, the next begins only once the frames' work since the last began adds up
+// to 100 G (here long after the wall-clock intervals have passed).
+TEST_F(InspectorBudgetTest, ANewTreeWaitsForTheFramesOwnWork) {
+    Frames(1);
+    for (int i = 0; i < 300; ++i) engine::GameObject::Create("Object " + std::to_string(i));
+    g_fakeTime = SteadyClock::time_point(1h);
+    Inspector inspector(*engine_, &ReadFakeClock);
+    constexpr double kFrameMs = 1.0;  // each frame's own work, as the player reports it
+    long long frame = 0;
+    auto runFrame = [&] {
+        inspector.state().Want(inspect::Resource::Tree);
+        inspector.BetweenFrames(frame);
+        const size_t written = inspector.lastSlices().tree;
+        g_fakeTime += 16ms;  // the rest of the frame at 60 Hz
+        inspector.FrameTook(++frame, kFrameMs);
+        return written;
+    };
+    // The first tree: its slices cost at least a step an object.
+    size_t written = 0;
+    while (!inspector.state().tree.Get() && frame < 100) written += runFrame();
+    ASSERT_TRUE(inspector.state().tree.Get());
+    ASSERT_EQ(written, 300u);
+    const long long firstDone = frame;
+    long long nextBegun = -1;
+    while (nextBegun < 0 && frame < firstDone + 2000)
+        if (runFrame() > 0) nextBegun = frame - 1;
+    ASSERT_GE(nextBegun, 0) << "a tree again, in the end";
+    const double workBetween = static_cast<double>(nextBegun - firstDone) * kFrameMs;
+    const double slicesAtLeast = 300 * std::chrono::duration<double, std::milli>(kStep).count();
+    EXPECT_GE(workBetween, 100 * slicesAtLeast * 0.9) << "the frames worked 100 times the tree's slices first";
+    EXPECT_LE(workBetween, 100 * slicesAtLeast * 1.5) << "and then it began";
+}
+
 }  // namespace
