@@ -285,6 +285,24 @@ TEST_F(BoneCurves, CurvesAreWrittenEveryFrameSoARelativeTurnAfterAnimationNeverA
     EXPECT_NEAR(Quaternion::Angle(spine->localRotation(), expected), 30.0f, 0.05f);
 }
 
+// A bone's curves are written together, and of two curves for one property the later wins, as
+// when each curve was written in its turn.
+TEST_F(BoneCurves, ABonesCurvesApplyInTheirOrder) {
+    Write("pose.anim", R"({"length": 1, "loop": true, "curves": [
+      {"path": "Hips", "property": "localRotation", "keys": [{"time": 0, "value": [0, 0.7071068, 0, 0.7071068]}]},
+      {"path": "Hips", "property": "localPosition", "keys": [{"time": 0, "value": [0, 1, 0]}, {"time": 1, "value": [0, 3, 0]}]},
+      {"path": "Hips", "property": "localEulerAngles", "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 0, 60]}]},
+      {"path": "Hips", "property": "localScale", "keys": [{"time": 0, "value": [2, 2, 2]}]}]})");
+    Write("pose.controller", R"({"states": [{"name": "Pose", "clip": "pose.anim"}]})");
+    Animator* a = Animated("pose.controller");
+    auto* hips = GameObject::Create("Hips")->transform();
+    hips->SetParent(a->transform(), false);
+    Frames(30);  // half the clip
+    EXPECT_NEAR(hips->localPosition().y, 2.0f, 1e-4f);
+    EXPECT_LT(Quaternion::Angle(hips->localRotation(), Quaternion::Euler(0, 0, 30)), 0.01f);
+    EXPECT_FLOAT_EQ(hips->localScale().x, 2.0f);
+}
+
 // A speed that is no number (a script's division by zero) leaves the playhead at no time: the
 // curves then hold their first keys instead of reading past the last.
 TEST_F(BoneCurves, APlayheadAtNoTimeHoldsTheFirstKeys) {
