@@ -370,7 +370,7 @@ void Animator::Update(float deltaTime) {
         }
     }
     ApplyPose();
-    DispatchEvents();
+    if (!events_.empty()) DispatchEvents();
 }
 
 void Animator::Advance(Playhead& p, double animatorTime) {

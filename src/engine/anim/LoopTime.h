@@ -2,6 +2,7 @@
 // Where a looping playhead stands within its loop: the time since the state began (which keeps
 // rising, loop after loop) taken modulo the loop's length, in [0, length).
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -13,8 +14,9 @@ namespace engine {
 // remainder is then close to `length`).
 inline double LoopTime(double time, double length) {
     if (time >= 0 && time < length) return time;
-    if (time >= 0 && time / length < 4503599627370496.0) {  // below 2^52 loops: q is a whole number
-        const double q = std::floor(time / length);
+    if (time >= 0 && time / length < 4503599627370496.0) {  // below 2^52 loops
+        // floor of a positive number below 2^52: its integer part, without a call.
+        const double q = static_cast<double>(static_cast<int64_t>(time / length));
         const double r = std::fma(-q, length, time);
         return r < 0 ? r + length : r;
     }
