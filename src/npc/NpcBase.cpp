@@ -66,10 +66,8 @@ void NpcBase::ResetAnimatorSpeed() {
 }
 
 void NpcBase::ExceptRespTimer(float respTime, engine::lua::Function callback) {
-    ExceptRespTimer(respTime, std::function<void()>([callback = std::move(callback)] {
-        // A script error is reported as the binding reports it; the NPC is unaffected.
-        engine::lua::CallScript(callback, "NpcBase.ExceptRespTimer");
-    }));
+    int id = reactions_.Schedule(respTime, std::move(callback), "NpcBase.ExceptRespTimer", Id);
+    if (id != 0) respTimerId = id;
 }
 
 void NpcBase::ExceptRespTimer(float respTime, std::function<void()> callback) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/lua/ScriptCallback.h"
 #include "util/TimerHelper.h"
 
 namespace FPS::Scripts::Npc {
@@ -14,10 +15,24 @@ using Framework::Utilities::TimerHelper;
 NpcReactions::~NpcReactions() { CancelAll(); }
 
 int NpcReactions::Schedule(float delay, std::function<void()> onFire, int ownerId) {
+    Pending reaction;
+    reaction.onFire = std::move(onFire);
+    return Schedule(std::move(reaction), delay, ownerId);
+}
+
+int NpcReactions::Schedule(float delay, engine::lua::Function script, const char* what, int ownerId) {
+    Pending reaction;
+    reaction.script = std::move(script);
+    reaction.what = what;
+    return Schedule(std::move(reaction), delay, ownerId);
+}
+
+int NpcReactions::Schedule(Pending reaction, float delay, int ownerId) {
     TimerHelper* service = TimerHelper::Instance();
     // Listed before the service is asked: a delay under a millisecond fires inside the call.
     const uint64_t ticket = ++nextTicket_;
-    pending_.push_back({ticket, engine::Ref<TimerHelper>(), 0, 0, std::move(onFire)});
+    reaction.ticket = ticket;
+    pending_.push_back(std::move(reaction));
     int id = 0;
     try {
         // Two words: the service keeps it without an allocation of its own.
@@ -51,10 +66,14 @@ void NpcReactions::Fire(uint64_t ticket) {
     if (!p) return;
     const int firedId = p->id > 0 ? p->id : -1;
     std::function<void()> onFire = std::move(p->onFire);
+    engine::lua::Function script = std::move(p->script);
+    const char* what = p->what;
     Erase(ticket);
     // From here on the list is not touched: the callback may end the NPC and this list with it.
     if (beforeEachFire_) beforeEachFire_(firedId);
     if (onFire) onFire();
+    // A script error is reported as the binding reports it; the NPC is unaffected.
+    else if (script) engine::lua::CallScript(script, what);
 }
 
 NpcReactions::Pending* NpcReactions::Find(uint64_t ticket) {

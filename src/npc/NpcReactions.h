@@ -6,14 +6,16 @@
 // made: a cancel never reaches another owner's timer that now holds a reused id.
 //
 // Scheduling allocates nothing once the list has held as many reactions as it ever holds at
-// once: the list keeps each reaction's callback itself, and the timer is given only a small
-// call back into the list (which the timer service stores without allocating).
+// once: the list keeps each reaction's callback itself (a script's function as it is, not
+// wrapped), and the timer is given only a small call back into the list (which the timer
+// service stores without allocating).
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/lua/Value.h"
 
 namespace Framework::Utilities {
 class TimerHelper;
@@ -35,6 +37,9 @@ public:
     // millisecond (then `onFire` has already run), or 0 when the service refused the timer
     // (every id in use; logged as an error naming the NPC `ownerId`).
     int Schedule(float delay, std::function<void()> onFire, int ownerId);
+    // The same for a script's function, kept as it is (no wrapper to allocate): called when the
+    // timer fires, a Lua error logged with its traceback under `what`.
+    int Schedule(float delay, engine::lua::Function script, const char* what, int ownerId);
     // Cancels every pending timer this list made, in the order they were scheduled.
     void CancelAll();
     size_t PendingCount() const;
@@ -48,7 +53,10 @@ private:
         int id = 0;  // 0 until the service has made the timer
         uint64_t generation = 0;
         std::function<void()> onFire;
+        engine::lua::Function script;  // instead of onFire, for a script's reaction
+        const char* what = "";
     };
+    int Schedule(Pending reaction, float delay, int ownerId);
     // The timer's callback: takes the reaction out of the list, then runs it.
     void Fire(uint64_t ticket);
     Pending* Find(uint64_t ticket);
