@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/tween/TweenPath.h"
 #include "engine/tween/Tweens.h"
 #include "support/EngineFixture.h"
 
@@ -117,6 +118,31 @@ TEST_F(PathTweenTest, CubicBezierPassesThroughItsAnchors) {
     Frames(8, 0.25f);
     EXPECT_EQ(events, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(At(), Vector3(4, 0, 0));
+}
+
+// A caller that keeps its place on the path gets exactly the answers of one that does not:
+// moving on a little, staying, jumping ahead or back, standing on a repeated waypoint (a stretch
+// of no length), running past either end.
+TEST(TweenPathCursor, GivesTheSameAnswersAsASearchWhereverTheNextSampleIs) {
+    const TweenPath paths[] = {
+        TweenPath(PathType::CatmullRom, {{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {2, 0, 2}, {0, 1, 2}, {0, 0, 0}}, 10),
+        TweenPath(PathType::Linear, {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {4, 2, 0}}, 1),
+        TweenPath(PathType::CubicBezier, {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}}, 7),
+    };
+    std::vector<float> percs;
+    for (int i = 0; i <= 400; ++i) percs.push_back(static_cast<float>(i) / 400.0f);  // a tween's frames
+    for (float p : {0.5f, 0.5f, 0.97f, 0.02f, 1.0f, 0.0f, -0.3f, 1.7f, 0.333f, 0.334f, 0.332f}) percs.push_back(p);
+    for (const TweenPath& path : paths) {
+        TweenPath::Cursor cursor;
+        for (float p : percs) {
+            Vector3 point, direction, kept, keptDirection;
+            path.Sample(p, point, direction);
+            path.Sample(p, kept, keptDirection, &cursor);
+            ASSERT_EQ(kept, point) << static_cast<int>(path.type()) << " at " << p;
+            ASSERT_EQ(keptDirection, direction) << static_cast<int>(path.type()) << " at " << p;
+            ASSERT_EQ(path.PointAt(p, &cursor), path.PointAt(p)) << static_cast<int>(path.type()) << " at " << p;
+        }
+    }
 }
 
 TEST_F(PathTweenTest, RefusesPathsThatCannotBeBuilt) {

@@ -54,9 +54,9 @@ void PathTween::Render(float, float eased, bool forward) {
     float perc = Mathf::Clamp01(eased);
     Vector3 position, direction;
     if (orientation_ == PathOrientation::ToPath)
-        path_->Sample(perc, position, direction);
+        path_->Sample(perc, position, direction, &cursor_);
     else
-        position = path_->PointAt(perc);
+        position = path_->PointAt(perc, &cursor_);
     if (local_)
         transform_->set_localPosition(position);
     else

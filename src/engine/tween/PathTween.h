@@ -69,6 +69,7 @@ private:
     std::function<void(int)> onWaypoint_;
     int waypoint_ = -1;
     float lastPerc_ = 0;
+    TweenPath::Cursor cursor_;  // where on the path the last frame was
 };
 
 }  // namespace engine

@@ -77,7 +77,21 @@ TweenPath::TweenPath(PathType type, std::vector<Vector3> points, int subdivision
     if (waypoints_.size() > 0) waypointPerc_.front() = 0.0f;
 }
 
-void TweenPath::Locate(float perc, int& segment, float& u) const {
+size_t TweenPath::SampleBeyond(float distance, Cursor* cursor) const {
+    // The first sample whose distance exceeds ours: `i` is it when the one before is not beyond
+    // (the table never decreases, so none earlier is either) and `i` itself is.
+    auto fits = [&](size_t i) { return i > 0 && i < arc_.size() && arc_[i - 1] <= distance && distance < arc_[i]; };
+    if (cursor) {
+        size_t at = cursor->stretch;
+        for (size_t i : {at, at + 1, at - 1})
+            if (fits(i)) return cursor->stretch = i;
+    }
+    size_t i = static_cast<size_t>(std::upper_bound(arc_.begin(), arc_.end(), distance) - arc_.begin());
+    if (cursor && i < arc_.size()) cursor->stretch = i;
+    return i;
+}
+
+void TweenPath::Locate(float perc, int& segment, float& u, Cursor* cursor) const {
     int segments = segmentCount();
     perc = Mathf::Clamp01(perc);
     if (segments <= 0) {
@@ -91,13 +105,12 @@ void TweenPath::Locate(float perc, int& segment, float& u) const {
     } else {
         float distance = perc * length_;
         // The first sample whose distance exceeds ours ends the stretch we are on.
-        auto it = std::upper_bound(arc_.begin(), arc_.end(), distance);
-        if (it == arc_.end()) {
+        size_t hi = SampleBeyond(distance, cursor);
+        if (hi == arc_.size()) {
             segment = segments - 1;
             u = 1;
             return;
         }
-        size_t hi = static_cast<size_t>(it - arc_.begin());
         size_t lo = hi - 1;
         float span = arc_[hi] - arc_[lo];
         float frac = span > 0 ? (distance - arc_[lo]) / span : 0.0f;
@@ -108,10 +121,10 @@ void TweenPath::Locate(float perc, int& segment, float& u) const {
     u = Mathf::Clamp01(g - static_cast<float>(segment));
 }
 
-Vector3 TweenPath::PointAt(float perc) const {
+Vector3 TweenPath::PointAt(float perc, Cursor* cursor) const {
     int segment;
     float u;
-    Locate(perc, segment, u);
+    Locate(perc, segment, u, cursor);
     if (segmentCount() <= 0) return waypoints_.front();
     return Evaluate(segment, u);
 }
@@ -133,7 +146,7 @@ Vector3 TweenPath::DirectionAt(float perc) const {
     return Direction(segment, u);
 }
 
-void TweenPath::Sample(float perc, Vector3& point, Vector3& direction) const {
+void TweenPath::Sample(float perc, Vector3& point, Vector3& direction, Cursor* cursor) const {
     if (segmentCount() <= 0) {
         point = waypoints_.front();
         direction = Vector3::zero();
@@ -141,7 +154,7 @@ void TweenPath::Sample(float perc, Vector3& point, Vector3& direction) const {
     }
     int segment;
     float u;
-    Locate(perc, segment, u);
+    Locate(perc, segment, u, cursor);
     point = Evaluate(segment, u);
     direction = Direction(segment, u);
 }

@@ -4,6 +4,7 @@
 // the samples give the length table that maps a fraction of the path's length to a point of the
 // curve. The curve itself is evaluated exactly at that point, so more subdivisions make the
 // speed more even, not the curve more correct.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,19 +37,28 @@ public:
     // Fraction of the length (0..1) at which waypoint `i` lies.
     float WaypointPercentage(int i) const { return waypointPerc_[static_cast<size_t>(i)]; }
 
+    // Where a caller that samples the path again and again (a tween, a little further on each
+    // frame) was last: the stretch between two length samples. Looked at first, the samples on
+    // either side of it next, before the length table is searched; the answers are the same.
+    struct Cursor {
+        size_t stretch = 0;  // 0: nowhere yet
+    };
+
     // The point at fraction `perc` (clamped to 0..1) of the path's length.
-    Vector3 PointAt(float perc) const;
+    Vector3 PointAt(float perc, Cursor* cursor = nullptr) const;
     // The direction of travel there (unit length; zero for a path of one point).
     Vector3 DirectionAt(float perc) const;
     // Both at once, finding the place on the path only once.
-    void Sample(float perc, Vector3& point, Vector3& direction) const;
+    void Sample(float perc, Vector3& point, Vector3& direction, Cursor* cursor = nullptr) const;
 
     // Colour in which editor tools would draw the path; kept as set, nothing is drawn.
     Color drawColor = Color::red();
 
 private:
     // Curve parameter for a fraction of the length: segment index and position in it.
-    void Locate(float perc, int& segment, float& u) const;
+    void Locate(float perc, int& segment, float& u, Cursor* cursor = nullptr) const;
+    // The index of the first length sample beyond `distance` (arc_.size() when none is).
+    size_t SampleBeyond(float distance, Cursor* cursor) const;
     Vector3 Evaluate(int segment, float u) const;
     Vector3 Derivative(int segment, float u) const;
     Vector3 Direction(int segment, float u) const;
