@@ -96,19 +96,26 @@ Quaternion TransformCurve::SampleRotation(float time, uint32_t& key) const {
     const float f = FractionAfter(a, b, time);
     // Angle by angle as Sample interpolates them; those that hold still take the sines kept.
     const EulerKey& k = eulerKeys[i];
-    float s[3], c[3];
-    auto half = [&](int axis, float from, float to) {
-        if (k.still & (1u << axis)) {
-            s[axis] = k.stillSin[axis];
-            c[axis] = k.stillCos[axis];
-        } else {
-            Quaternion::HalfAngleSinCos(from + (to - from) * f, s[axis], c[axis]);
-        }
-    };
-    half(0, a.value.x, b.value.x);
-    half(1, a.value.y, b.value.y);
-    half(2, a.value.z, b.value.z);
-    lastRotation_ = Quaternion::FromHalfAngles(s[0], c[0], s[1], c[1], s[2], c[2]);
+    float sx, cx, sy, cy, sz, cz;
+    if (k.still & 1u) {
+        sx = k.stillSin[0];
+        cx = k.stillCos[0];
+    } else {
+        Quaternion::HalfAngleSinCos(a.value.x + (b.value.x - a.value.x) * f, sx, cx);
+    }
+    if (k.still & 2u) {
+        sy = k.stillSin[1];
+        cy = k.stillCos[1];
+    } else {
+        Quaternion::HalfAngleSinCos(a.value.y + (b.value.y - a.value.y) * f, sy, cy);
+    }
+    if (k.still & 4u) {
+        sz = k.stillSin[2];
+        cz = k.stillCos[2];
+    } else {
+        Quaternion::HalfAngleSinCos(a.value.z + (b.value.z - a.value.z) * f, sz, cz);
+    }
+    lastRotation_ = Quaternion::FromHalfAngles(sx, cx, sy, cy, sz, cz);
     lastRotationTime_ = time;
     return lastRotation_;
 }
