@@ -70,10 +70,11 @@ struct TransformCurve {
     Quaternion SampleNormalizedRotation(float time, uint32_t& key) const;
 
 private:
-    // The last value sampled between two keys (the last normalised rotation at any time), and
-    // its time: the next playhead at the same time takes it as it is. Animators playing one clip in step (a crowd placed at once, people who
-    // took fright at one shot) so sample each curve once a frame. A curve belongs to one engine's
-    // assets and is sampled on its thread.
+    // The last value and rotation sampled between two keys and the last normalised rotation,
+    // each with its time: the next playhead at the same time takes it as it is. Animators that
+    // play one clip in step (a crowd placed at once, people who took fright at one shot) so
+    // sample each curve once a frame. A curve belongs to one engine's assets and is sampled on
+    // its thread.
     mutable float lastSampleTime_ = std::numeric_limits<float>::quiet_NaN();
     mutable float lastRotationTime_ = std::numeric_limits<float>::quiet_NaN();
     mutable float lastNormalizedTime_ = std::numeric_limits<float>::quiet_NaN();
