@@ -6,7 +6,7 @@
 //   BM_NpcFrame            one frame, no shots
 //   BM_NpcFrameWithShots   the same frame and 10 RaycastAll shots through the crowd
 //   BM_Shots               the 10 shots alone, nothing moving
-//   BM_NpcFrameAfterAFall  the frame once one person has fallen as a ragdoll
+//   BM_NpcFrameAfterAFall  the frame once one person has fallen as a ragdoll and lies held
 //   BM_Generate200         generating the 200 NPCs of a level (instantiate + init + place,
 //                          the level already parsed), every object new
 //   BM_Generate200Reused   the same with every object taken back from the pool
@@ -174,15 +174,18 @@ struct Crowd {
 
 void Frame(benchmark::State& state, bool move, bool shoot, bool fallen = false) {
     Crowd crowd;
-    // One person shot down as a ragdoll before the measured frames: from then on the level has
-    // a simulated body, and every fixed step syncs the moves of the whole crowd.
+    // One person shot down as a ragdoll before the measured frames. While it falls the level
+    // has a simulated body, and every fixed step syncs the moves of the whole crowd; the warm-up
+    // lasts until it has been held where it lies (at the latest 10 s after the fall).
+    int warmUp = kWarmUpFrames;
     if (fallen) {
         NpcBase* shot = crowd.npcs[kWalkers / 2];
         crowd.tweens[kWalkers / 2]->Kill();
         shot->PlayState(State::FALLDOWN, FPS::Scripts::Npc::NpcPerson::RAGDOLL);
+        warmUp = static_cast<int>((FPS::Scripts::Npc::NpcPerson::RAGDOLL_HELD_AFTER + 1) / kFrame);
     }
     int frame = 0;
-    for (; frame < kWarmUpFrames; ++frame) {
+    for (; frame < warmUp; ++frame) {
         if (move) crowd.world.engine->Step(kFrame);
         if (shoot) crowd.Shoot(frame);
     }

@@ -198,7 +198,7 @@ void NpcPerson::Falldown(int type) {
     Animator& a = RequireAnimator("Falldown");
     if (type == RAGDOLL) {
         a.set_enabled(false);
-        SetRigidbodiesKinematic(false);
+        ReleaseRagdoll();
     } else {
         ResetTriggers();
         a.SetInteger(DeathType, Variant(type, DEATH_VARIANTS));

@@ -24,6 +24,7 @@
 
 namespace engine {
 class Renderer;
+class Rigidbody;
 class Sequence;
 }
 
@@ -49,6 +50,13 @@ public:
     static constexpr float SHOT_DELAY = 0.02f;
     // Falldown with this variant hands the body to physics.
     static constexpr int RAGDOLL = -10000;
+    // A fallen ragdoll is held where it lies (its bodies kinematic again) once every body has
+    // moved slower than this many units a second for this long, or at the latest this long
+    // after the fall (game time). Lying still it looks the same, and the physics world has
+    // nothing simulated left to step the crowd's moves for.
+    static constexpr float RAGDOLL_STILL_SPEED = 0.25f;
+    static constexpr float RAGDOLL_STILL_FOR = 1.0f;
+    static constexpr float RAGDOLL_HELD_AFTER = 10.0f;
 
     // Animator parameters, hashed once.
     static const int IdleTrigger, IdleType1, RunTrigger, RunType, ScaredTrigger, ScaredType1, WalkTrigger, WalkType,
@@ -166,6 +174,10 @@ private:
     }
     void PutGunInRightHand(NpcGunType type);
     void SetRigidbodiesKinematic(bool kinematic);
+    // The ragdoll's fall, and its hold once it lies still (checked after each frame's animation).
+    void ReleaseRagdoll();
+    void SettleRagdoll();
+    void ForgetRagdoll();
 
     void FireBullet(engine::Ref<engine::GameObject> bullet, engine::Ref<NpcGun> gun, engine::Vector3 target);
     void ForgetFinishedShots();
@@ -191,6 +203,11 @@ private:
     std::vector<engine::Ref<engine::Texture2D>> textureCopies_;
     std::vector<engine::Ref<engine::GameObject>> explosions_;
     std::vector<Shot> shots_;
+    // While a released ragdoll has not been held yet: its bodies, when it fell and since when
+    // it has lain still (game time; -1: not yet).
+    std::vector<engine::Ref<engine::Rigidbody>> fallingBodies_;
+    float fellAt_ = -1;
+    float stillSince_ = -1;
 };
 
 }  // namespace FPS::Scripts::Npc

@@ -46,6 +46,7 @@ void NpcPerson::ResetForReuse() {
         body->set_angularVelocity(engine::Vector3::zero());
     }
     SetRigidbodiesKinematic(true);
+    ForgetRagdoll();
     RestoreCreatedPose();  // again: the bodies may have moved the bones since the base reset
     if (engine::GameObject* shadow = shadowObj.get()) shadow->SetActive(true);
     RestoreMaterials();

@@ -58,6 +58,7 @@ void NpcPerson::ShootAtCamera(engine::Transform* target) {
 }
 
 void NpcPerson::LateUpdate() {
+    if (fellAt_ >= 0) SettleRagdoll();
     if (!aiming) return;
     engine::Transform* aim = aimTransform.get();
     // A target destroyed or taken out of play (a parked NPC) ends the aim.

@@ -291,7 +291,7 @@ TEST_F(NpcPersonTest, ShotsWithTheDefaultRaySettingsFindEveryHitZoneOfAWalkingPe
     }
 }
 
-TEST_F(NpcPersonTest, AReleasedRagdollFallsInOnePieceAndLiesOnTheGround) {
+TEST_F(NpcPersonTest, AReleasedRagdollFallsInOnePieceAndIsHeldWhereItLiesOnTheGround) {
     auto* ground = engine::GameObject::Create("Ground")->AddComponent<engine::BoxCollider>();
     ground->transform()->set_position({0, -0.5f, 0});
     ground->set_size({40, 1, 40});
@@ -312,18 +312,23 @@ TEST_F(NpcPersonTest, AReleasedRagdollFallsInOnePieceAndLiesOnTheGround) {
     for (auto* c : go->GetComponentsInChildren<engine::Collider>())
         EXPECT_NE(c->attachedRigidbody(), nullptr) << c->name() << " moves with its body";
 
-    // Ten seconds to fall and settle. The shipped figure never quite sleeps (its limbs go on
-    // stirring a few centimetres a second),
-    // so "lying" is: low, and hardly moving over the next second.
+    Frames(30);  // half a second: still falling, in physics' hands
+    for (auto* b : bodies) EXPECT_FALSE(b->isKinematic()) << b->name();
+
+    // Once it lies still (at the latest ten seconds after the fall) it is held where it lies:
+    // kinematic again, so nothing is left simulated, and it stays exactly as it fell.
     Frames(600);
-    std::vector<engine::Vector3> settled;
-    for (auto* b : bodies) settled.push_back(b->transform()->position());
+    std::vector<engine::Vector3> held;
+    for (auto* b : bodies) {
+        EXPECT_TRUE(b->isKinematic()) << b->name() << " held";
+        held.push_back(b->transform()->position());
+    }
     Frames(60);
     for (size_t i = 0; i < bodies.size(); ++i) {
         engine::Vector3 p = bodies[i]->transform()->position();
         EXPECT_LT(p.y, 0.7f) << bodies[i]->name() << " fell";
         EXPECT_GT(p.y, 0.0f) << bodies[i]->name() << " above the ground";
-        EXPECT_LT(engine::Vector3::Distance(p, settled[i]), 0.15f) << bodies[i]->name() << " lies there";
+        EXPECT_EQ(p, held[i]) << bodies[i]->name() << " lies where it was held";
     }
     engine::Vector3 hips = npc->transform()->Find(NpcPerson::HIPS)->position();
     EXPECT_LT(engine::Vector3::Distance(npc->head->position(), hips), 1.0f) << "the joints hold the body together";
