@@ -2,9 +2,10 @@
 // A human NPC: a rigged figure whose animator has a trigger and a variant parameter for idle,
 // walk, run, scared, death and shoot. It turns each state into those parameters (choosing
 // variants at random on -1), keeps walk and run clips in step with the movement speed, attaches
-// props to its bones, marks its body parts as hit zones, becomes a ragdoll on a physics death,
-// turns its upper body towards what it aims at after each frame's animation, fires visible
-// bullets from its gun and swaps its body and head textures.
+// props to its bones, marks its body parts as hit zones, becomes a ragdoll on a physics death
+// (held where it lies once it is still), turns its upper body towards what it aims at after
+// each frame's animation, fires visible bullets from its gun and swaps its body and head
+// textures.
 //
 // Creation (when the component is added, before Init) finds the shadow and the bones, adds the
 // twelve hit zones and makes every rigid body kinematic, so the animation drives the ragdoll.
