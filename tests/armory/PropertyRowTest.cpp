@@ -245,12 +245,13 @@ TEST_F(PropertyRows, ARequirementRowShowsTheNeedWithItsIcons) {
     auto* icon = static_cast<engine::RectTransform*>(ImageAt(warn, "Image")->transform());
     EXPECT_NE(icon->sizeDelta, engine::Vector2(32, 32));
 
-    for (auto [table, error] : std::vector<std::pair<std::string, std::string>>{
+    for (const auto& [table, error] : std::vector<std::pair<std::string, std::string>>{
              {"{type = 0, value = 1, warnType = 0}", "WarnProperty: \"type\" holds 0, which is not a property type 1..6"},
              {"{type = 1, value = 1, warnType = 2}", "WarnProperty: WarningIconList has no sprite 2 (it holds 2)"},
              {"{type = 1, warnType = 0}", "WarnProperty: the table has no \"value\""}}) {
         SCOPED_TRACE(table);
-        EXPECT_EQ(ErrorOf([&] { Spawn("WarnPropertyRow")->GetComponent<WarnProperty>()->Init(Table(table)); }), error);
+        const std::string& text = table;  // a lambda may not capture a structured binding before C++20
+        EXPECT_EQ(ErrorOf([&] { Spawn("WarnPropertyRow")->GetComponent<WarnProperty>()->Init(Table(text)); }), error);
     }
 }
 

@@ -47,7 +47,7 @@ struct EngineSettings {
     }
 };
 
-class Engine : public FrameLoop {
+class Engine final : public FrameLoop {
 public:
     explicit Engine(EngineSettings settings = {});
     ~Engine();
