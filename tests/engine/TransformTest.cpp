@@ -1,6 +1,7 @@
 // The transform hierarchy: world and local poses, reparenting, points and directions.
 #include <cstring>
 
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -129,6 +130,68 @@ TEST_F(Transforms, CachedWorldPoseFollowsChangesAnywhereAbove) {
     ExpectVec(rt->position(), {5, 0, 0});
     rt->set_anchoredPosition({1, 2});
     ExpectVec(rt->position(), {6, 2, 0});
+}
+
+// A chain of three transforms, each pose given as position, Euler angles and scale.
+struct LocalPose {
+    Vector3 position, euler, scale;
+};
+struct ChainCase {
+    const char* name;
+    LocalPose poses[3];
+};
+
+glm::mat4 LocalMatrixOf(const LocalPose& pose) {
+    glm::mat4 m = glm::mat4_cast(Quaternion::Euler(pose.euler).glm());
+    m[0] *= pose.scale.x;
+    m[1] *= pose.scale.y;
+    m[2] *= pose.scale.z;
+    m[3] = glm::vec4(pose.position.glm(), 1.0f);
+    return m;
+}
+
+// The world pose is composed as position, rotation and scale where that is exact, and as a
+// matrix product below a non-uniform scale with a turn: both must give the product of the
+// local matrices, read as a matrix, as a position and through points in and out.
+TEST_F(Transforms, WorldPoseIsTheProductOfTheLocalMatricesForEveryKindOfChain) {
+    const ChainCase cases[] = {
+        {"unscaled", {{{1, 2, 3}, {10, 20, 30}, {1, 1, 1}}, {{0, 1, 0}, {0, 90, 0}, {1, 1, 1}}, {{0.5f, 0, 2}, {-40, 5, 70}, {1, 1, 1}}}},
+        {"uniform scales", {{{1, 2, 3}, {10, 20, 30}, {2, 2, 2}}, {{0, 1, 0}, {0, 90, 0}, {0.5f, 0.5f, 0.5f}}, {{0.5f, 0, 2}, {-40, 5, 70}, {3, 3, 3}}}},
+        {"negative uniform scale", {{{1, 2, 3}, {10, 20, 30}, {-2, -2, -2}}, {{0, 1, 0}, {0, 90, 0}, {1, 1, 1}}, {{0.5f, 0, 2}, {-40, 5, 70}, {1, 2, 3}}}},
+        {"non-uniform leaf", {{{1, 2, 3}, {10, 20, 30}, {1, 1, 1}}, {{0, 1, 0}, {0, 90, 0}, {1, 1, 1}}, {{0.5f, 0, 2}, {-40, 5, 70}, {1, 2, 3}}}},
+        {"unturned below non-uniform", {{{1, 2, 3}, {10, 20, 30}, {1, 2, 3}}, {{0, 1, 0}, {0, 0, 0}, {2, 1, 0.5f}}, {{0.5f, 0, 2}, {0, 0, 0}, {1, 1, 1}}}},
+        {"turned below non-uniform", {{{1, 2, 3}, {10, 20, 30}, {1, 2, 3}}, {{0, 1, 0}, {0, 45, 0}, {1, 1, 1}}, {{0.5f, 0, 2}, {-40, 5, 70}, {1, 1, 1}}}},
+        {"sheared parent, uniform child", {{{1, 2, 3}, {0, 0, 0}, {1, 4, 1}}, {{0, 1, 0}, {30, 0, 60}, {2, 2, 2}}, {{0.5f, 0, 2}, {0, 0, 0}, {1, 1, 1}}}},
+        {"zero scale", {{{1, 2, 3}, {10, 20, 30}, {0, 1, 1}}, {{0, 1, 0}, {0, 0, 0}, {1, 1, 1}}, {{0.5f, 0, 2}, {-40, 5, 70}, {1, 1, 1}}}},
+    };
+    for (const ChainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform* chain[3];
+        glm::mat4 expected(1.0f);
+        for (int i = 0; i < 3; ++i) {
+            chain[i] = GameObject::Create("t")->transform();
+            if (i > 0) chain[i]->SetParent(chain[i - 1], false);
+            chain[i]->set_localPosition(c.poses[i].position);
+            chain[i]->set_localEulerAngles(c.poses[i].euler);
+            chain[i]->set_localScale(c.poses[i].scale);
+        }
+        // Read the leaf first, so the parents' poses are refreshed on the way.
+        for (int i = 2; i >= 0; --i) (void)chain[i]->position();
+        for (int i = 0; i < 3; ++i) {
+            expected = expected * LocalMatrixOf(c.poses[i]);
+            const glm::mat4& m = chain[i]->localToWorldMatrix();
+            for (int col = 0; col < 4; ++col)
+                for (int row = 0; row < 4; ++row) EXPECT_NEAR(m[col][row], expected[col][row], 1e-4) << i;
+            ExpectVec(chain[i]->position(), {expected[3].x, expected[3].y, expected[3].z});
+            glm::vec4 point = expected * glm::vec4(1.5f, -2.0f, 0.25f, 1.0f);
+            ExpectVec(chain[i]->TransformPoint({1.5f, -2.0f, 0.25f}), {point.x, point.y, point.z});
+            if (c.poses[i].scale.x != 0.0f && chain[i]->lossyScale().x != 0.0f)
+                ExpectVec(chain[i]->InverseTransformPoint({point.x, point.y, point.z}), {1.5f, -2.0f, 0.25f});
+        }
+        // A move at the top reaches the bottom the same way.
+        chain[0]->set_localPosition(c.poses[0].position + Vector3(1, 0, 0));
+        ExpectVec(chain[2]->position(), {expected[3].x + 1, expected[3].y, expected[3].z});
+    }
 }
 
 struct CountingWatch : TransformWatch {

@@ -147,20 +147,50 @@ void Transform::MarkStale(Transform* t) {
 
 void Transform::Refresh() const {
     if (!stale_) return;
-    Transform* p = parent();
-    glm::mat4 local = LocalMatrix();
-    if (p) {
-        p->Refresh();
-        world_ = p->world_ * local;
-        worldRotation_ = p->worldRotation_ * localRotation_;
-        worldScale_ = Vector3::Scale(p->worldScale_, localScale_);
-    } else {
-        world_ = local;
+    const Transform* p = parent();
+    if (!p) {
+        worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
+        simplePose_ = true;
+        matrixStale_ = true;
+    } else {
+        p->Refresh();
+        glm::quat parentRotation = p->worldRotation_.glm();
+        Vector3 ps = p->worldScale_;
+        worldRotation_ = Quaternion(parentRotation * localRotation_.glm());
+        worldScale_ = Vector3(ps.x * localScale_.x, ps.y * localScale_.y, ps.z * localScale_.z);
+        // A uniform scale turns with the child's rotation, and an unturned child's scale lines
+        // up with the parent's axes: either way the product is again position, rotation, scale.
+        bool uniform = ps.x == ps.y && ps.y == ps.z;
+        bool unturned = localRotation_.x == 0.0f && localRotation_.y == 0.0f && localRotation_.z == 0.0f;
+        if (p->simplePose_ && (uniform || unturned)) {
+            glm::vec3 scaled(ps.x * localPosition_.x, ps.y * localPosition_.y, ps.z * localPosition_.z);
+            worldPosition_ = Vector3(p->worldPosition_.glm() + parentRotation * scaled);
+            simplePose_ = true;
+            matrixStale_ = true;
+        } else {
+            world_ = p->WorldMatrix() * LocalMatrix();
+            worldPosition_ = Vector3(world_[3].x, world_[3].y, world_[3].z);
+            simplePose_ = false;
+            matrixStale_ = false;
+        }
     }
     stale_ = false;
     inverseStale_ = true;
+}
+
+const glm::mat4& Transform::WorldMatrix() const {
+    if (matrixStale_) {
+        glm::mat4 m = glm::mat4_cast(worldRotation_.glm());
+        m[0] *= worldScale_.x;
+        m[1] *= worldScale_.y;
+        m[2] *= worldScale_.z;
+        m[3] = glm::vec4(worldPosition_.glm(), 1.0f);
+        world_ = m;
+        matrixStale_ = false;
+    }
+    return world_;
 }
 
 glm::mat4 Transform::LocalMatrix() const {
@@ -174,21 +204,21 @@ glm::mat4 Transform::LocalMatrix() const {
 
 const glm::mat4& Transform::localToWorldMatrix() const {
     Refresh();
-    return world_;
+    return WorldMatrix();
 }
 
 const glm::mat4& Transform::worldToLocalMatrix() const {
     Refresh();
     if (inverseStale_) {
-        inverse_ = glm::inverse(world_);
+        inverse_ = glm::inverse(WorldMatrix());
         inverseStale_ = false;
     }
     return inverse_;
 }
 
 Vector3 Transform::position() const {
-    const glm::mat4& m = localToWorldMatrix();
-    return {m[3].x, m[3].y, m[3].z};
+    Refresh();
+    return worldPosition_;
 }
 
 void Transform::set_position(Vector3 pos) {

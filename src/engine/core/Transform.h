@@ -171,11 +171,23 @@ private:
     }
     static void TellHierarchyChanged(Transform* t);
 
+    // The world matrix, built from the world pose on first use when `simplePose_`.
+    const glm::mat4& WorldMatrix() const;
+
     // The cached world pose; valid while `stale_` is false. An up-to-date transform always has
-    // an up-to-date parent, so a stale one has only stale transforms below it. The inverse,
-    // seldom needed, comes last.
+    // an up-to-date parent, so a stale one has only stale transforms below it.
+    //
+    // Most transforms' world matrix is exactly translation * rotation * scale of the world
+    // pose (`simplePose_`): every transform above has a uniform scale or sits unturned in its
+    // parent. Their pose is composed from the parent's as position, rotation and scale, which
+    // is what colliders and bodies read, and the matrix is built only when asked for. Below a
+    // non-uniform scale a turned child is sheared, which only the matrix product keeps; there
+    // the matrix is worked out with the pose. The inverse, seldom needed, comes last.
+    mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();
+    mutable bool simplePose_ = true;
+    mutable bool matrixStale_ = true;
     mutable glm::mat4 world_{1.0f};
     mutable glm::mat4 inverse_{1.0f};
 };
