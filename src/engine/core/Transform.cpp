@@ -134,19 +134,18 @@ Transform::~Transform() {
     }
 }
 
-void Transform::MarkChanged() { MarkStale(this); }
-
 void Transform::MarkStale(Transform* t) {
-    // A stale transform has only stale transforms below it, whose watchers have been told.
-    if (t->stale_) return;
     t->stale_ = true;
     for (TransformWatch* w = t->watches_; w; w = w->nextWatch_) w->OnTransformChanged();
     if (!t->gameObject_) return;
-    for (auto& child : t->gameObject_->children_) MarkStale(child->transform());
+    // A stale transform has only stale transforms below it, whose watchers have been told.
+    for (auto& child : t->gameObject_->children_) {
+        Transform* c = child->transform();
+        if (!c->stale_) MarkStale(c);
+    }
 }
 
-void Transform::Refresh() const {
-    if (!stale_) return;
+void Transform::RefreshStale() const {
     const Transform* p = parent();
     if (!p) {
         worldPosition_ = localPosition_;
@@ -216,29 +215,14 @@ const glm::mat4& Transform::worldToLocalMatrix() const {
     return inverse_;
 }
 
-Vector3 Transform::position() const {
-    Refresh();
-    return worldPosition_;
-}
-
 void Transform::set_position(Vector3 pos) {
     Transform* p = parent();
     set_localPosition(p ? p->InverseTransformPoint(pos) : pos);
 }
 
-Quaternion Transform::rotation() const {
-    Refresh();
-    return worldRotation_;
-}
-
 void Transform::set_rotation(Quaternion q) {
     Transform* p = parent();
     set_localRotation(p ? Quaternion::Inverse(p->rotation()) * q : q);
-}
-
-Vector3 Transform::lossyScale() const {
-    Refresh();
-    return worldScale_;
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {

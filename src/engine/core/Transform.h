@@ -110,13 +110,24 @@ public:
         MarkChanged();
     }
 
-    Vector3 position() const;
+    // The world pose: read by every collider and body that follows a moved transform, several
+    // times a sync, so an up-to-date pose costs one flag test.
+    Vector3 position() const {
+        Refresh();
+        return worldPosition_;
+    }
     void set_position(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        Refresh();
+        return worldRotation_;
+    }
     void set_rotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void set_eulerAngles(Vector3 e) { set_rotation(Quaternion::Euler(e)); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        Refresh();
+        return worldScale_;
+    }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     void set_forward(Vector3 f) { set_rotation(Quaternion::LookRotation(f)); }
@@ -142,8 +153,11 @@ public:
 
 protected:
     glm::mat4 LocalMatrix() const;
-    // Marks this transform and everything below it stale and tells their watchers.
-    void MarkChanged();
+    // Marks this transform and everything below it stale and tells their watchers (a bone
+    // below one already written this frame is stale already and costs a flag test).
+    void MarkChanged() {
+        if (!stale_) MarkStale(this);
+    }
 
 private:
     // First, beside the component's object pointer: a change notice reads these and nothing
@@ -159,7 +173,10 @@ protected:
 
 private:
     friend class TransformWatch;
-    void Refresh() const;
+    void Refresh() const {
+        if (stale_) RefreshStale();
+    }
+    void RefreshStale() const;
     static void MarkStale(Transform* t);
     // The same bits (Vector3's and Quaternion's == allow a small difference, which a slow
     // animation must not lose). Compared as bytes: a few integer compares, where comparing the
