@@ -81,19 +81,113 @@ struct SimulatedPairSearch : btDbvtBroadphase {
     // A moved box. Bullet's own also keeps each box on a list of the boxes moved since the last
     // search (touching two other boxes' records, a cache miss each in a crowd), which only its own
     // search reads; here a box stays on the list it joined.
+    //
+    // A static or kinematic box that moved a little keeps its leaf and its exact size, and the
+    // nodes above are fitted to the moved leaves in one pass before the tree is next read
+    // (FitMovedBoxes). Bullet grows a moved box by a margin instead and puts it back into the tree
+    // from near its old place once it leaves that: the grown boxes cost every ray that passes
+    // near them (a swaying crowd's rays visited far more nodes than on a freshly built tree) and
+    // each reinsertion some 900 instructions. A box whose centre has left the node kRefitLevels
+    // above its leaf has wandered from its neighbours (a walking crowd, a jump) and goes back in
+    // once the tree is fitted, so the tree keeps its shape.
     void setAabb(btBroadphaseProxy* handle, const btVector3& lo, const btVector3& hi, btDispatcher*) override {
         auto* proxy = static_cast<btDbvtProxy*>(handle);
-        btDbvt& set = m_sets[proxy->stage == STAGECOUNT ? 1 : 0];
         btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-        if (Intersect(proxy->leaf->volume, box))
-            set.update(proxy->leaf, box, btVector3(0, 0, 0), gDbvtMargin);  // only once it leaves its margin
-        else
-            set.update(proxy->leaf, box);  // a jump: back in from its old place
         proxy->m_aabbMin = lo;
         proxy->m_aabbMax = hi;
+        btDbvtNode* leaf = proxy->leaf;
+        if (proxy->stage != STAGECOUNT &&
+            (proxy->m_collisionFilterGroup & (btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter))) {
+            const btDbvtNode* near = leaf;
+            for (int i = 0; i < PhysicsWorld::kRefitLevels && near->parent; ++i) near = near->parent;
+            if (near != leaf && !Inside(near->volume, box.Center())) wandered.push_back(leaf);
+            leaf->volume = box;
+            moved.push_back(leaf);
+            return;
+        }
+        FitMovedBoxes();
+        btDbvt& set = m_sets[proxy->stage == STAGECOUNT ? 1 : 0];
+        if (Intersect(leaf->volume, box))
+            set.update(leaf, box, btVector3(0, 0, 0), gDbvtMargin);  // only once it leaves its margin
+        else
+            set.update(leaf, box);  // a jump: back in from its old place
     }
 
+    static bool Inside(const btDbvtVolume& v, const btVector3& p) {
+        const btVector3 &lo = v.Mins(), &hi = v.Maxs();
+        return lo.x() <= p.x() && p.x() <= hi.x() && lo.y() <= p.y() && p.y() <= hi.y() && lo.z() <= p.z() && p.z() <= hi.z();
+    }
+
+    // Fits every node above the leaves moved since the last fit to its children, bottom up, then
+    // puts the wandered boxes back in from near their old places. Many moved leaves (a crowd)
+    // are fitted in one pass over the tree, a few each along its way up, as far as nodes change.
+    void FitMovedBoxes() {
+        if (moved.empty()) return;
+        btDbvt& set = m_sets[0];
+        if (moved.size() * kLeavesPerMoveForWholeFit >= static_cast<size_t>(set.m_leaves)) {
+            if (set.m_root->isinternal()) Fit(set.m_root);
+        } else {
+            for (btDbvtNode* leaf : moved) FitUpFrom(leaf);
+        }
+        moved.clear();
+        // From the root: a box that left its neighbours' node may belong anywhere (a jump), and
+        // wanders off in a walking crowd only once in a while. A leaf may be listed twice (moved
+        // twice between fits); the second time it is already in its place.
+        int lookahead = set.m_lkhd;
+        set.m_lkhd = -1;
+        for (btDbvtNode* leaf : wandered) {
+            btDbvtVolume box = leaf->volume;
+            set.update(leaf, box);
+        }
+        set.m_lkhd = lookahead;
+        wandered.clear();
+    }
+
+    static void FitUpFrom(btDbvtNode* leaf) {
+        for (btDbvtNode* node = leaf->parent; node; node = node->parent) {
+            btDbvtVolume fitted = Fitted(node);
+            if (!NotEqual(fitted, node->volume)) return;
+            node->volume = fitted;
+        }
+    }
+
+    static btDbvtVolume Fitted(const btDbvtNode* node) {
+        const btDbvtVolume& a = node->childs[0]->volume;
+        const btDbvtVolume& b = node->childs[1]->volume;
+        btVector3 lo = a.Mins(), hi = a.Maxs();
+        lo.setMin(b.Mins());
+        hi.setMax(b.Maxs());
+        return btDbvtVolume::FromMM(lo, hi);
+    }
+
+    // The tree below `node` fitted to its leaves (depth is the tree's, some tens of levels).
+    static void Fit(btDbvtNode* node) {
+        const btDbvtNode* a = node->childs[0];
+        const btDbvtNode* b = node->childs[1];
+        if (a->isinternal()) Fit(node->childs[0]);
+        if (b->isinternal()) Fit(node->childs[1]);
+        node->volume = Fitted(node);
+    }
+
+    // Joining and leaving change the tree: it is fitted first.
+    btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int type, void* owner, int group, int mask,
+                                   btDispatcher* dispatcher) override {
+        FitMovedBoxes();
+        return btDbvtBroadphase::createProxy(lo, hi, type, owner, group, mask, dispatcher);
+    }
+
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+        FitMovedBoxes();
+        btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+    }
+
+    // One pass over the whole tree costs about as much as this many leaves fitted on their ways up.
+    static constexpr size_t kLeavesPerMoveForWholeFit = 8;
+    std::vector<btDbvtNode*> moved;     // leaves moved since the last fit
+    std::vector<btDbvtNode*> wandered;  // of them, those to put back in at the next fit
+
     void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        FitMovedBoxes();
         // The same small share of tree upkeep per step as Bullet's search does.
         m_sets[0].optimizeIncremental(1);
         for (Rigidbody* body : *simulated) {
@@ -287,6 +381,8 @@ void PhysicsWorld::RemoveSimulated(Rigidbody* b) { std::erase(simulated_, b); }
 
 void PhysicsWorld::SyncTransforms() { Sync(true); }
 
+void PhysicsWorld::FitTree() { static_cast<SimulatedPairSearch&>(*broadphase_).FitMovedBoxes(); }
+
 void PhysicsWorld::Sync(bool moves) {
     // Membership first (which colliders are where), then the bodies' shapes, then poses.
     // A step may queue work for an earlier one (a collider whose scale changed joins its body
@@ -300,7 +396,10 @@ void PhysicsWorld::Sync(bool moves) {
             static_cast<Rigidbody*>(m)->Rebuild();
             ++joinedSinceTreeBuild_;
         });
-        if (moves) moved_.Drain([](PhysicsMember* m) { m->FollowTransform(); });
+        if (moves) {
+            moved_.Drain([](PhysicsMember* m) { m->FollowTransform(); });
+            FitTree();
+        }
         if (rejoin_.empty() && rebuild_.empty() && (!moves || moved_.empty())) break;
     }
     // A tree grown one insertion at a time (a scene of a thousand ragdolls joining at once) is

@@ -102,6 +102,9 @@ public:
     // Space for a query's hits, kept between queries so steady use allocates nothing.
     std::vector<RaycastHit>& hitScratch() { return hitScratch_; }
     btDbvtBroadphase& broadphase() { return *broadphase_; }
+    // Fits the broadphase tree's nodes to the boxes moved since the last fit (the sync does it
+    // after the moves; anything that reads or changes the tree between syncs finds it fitted).
+    void FitTree();
     // The nodes a ray's walk of the broadphase tree has still to visit, kept like hitScratch.
     std::vector<const btDbvtNode*>& rayStack() { return rayStack_; }
 
@@ -113,6 +116,10 @@ public:
     // built anew once at least kJoinsPerTreeBuild members, and a quarter of its leaves, have
     // joined since the last build.
     static constexpr int kReinsertLevels = 2;
+    // A moved static or kinematic box stays in its leaf, and the nodes above are fitted to it
+    // before the tree is next read, while its centre is inside the node this many levels above
+    // the leaf; else it goes back into the tree from the root.
+    static constexpr int kRefitLevels = 6;
     static constexpr size_t kJoinsPerTreeBuild = 256;
 
 private:
