@@ -110,9 +110,10 @@ public:
 
     int stepCount() const { return stepCount_; }
     // Broadphase tree upkeep (measured with the crowd benchmark, bench/physics_bench.cpp, and the
-    // NPC benchmark's walking crowd over 500 frames): a moved box that leaves its margin goes back
-    // in this many levels above the lowest node its removal left unchanged (8 cost a moved box
-    // about 900 instructions; 2 costs less and the rays find the tree no worse), and the tree is
+    // NPC benchmark's walking crowd over 500 frames): a moved simulated body's box that leaves
+    // its margin goes back in this many levels above the lowest node its removal left unchanged
+    // (8 cost a moved box about 900 instructions; 2 costs less and the rays find the tree no
+    // worse), and the tree is
     // built anew once at least kJoinsPerTreeBuild members, and a quarter of its leaves, have
     // joined since the last build.
     static constexpr int kReinsertLevels = 2;
